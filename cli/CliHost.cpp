@@ -1,0 +1,18 @@
+#include "CliHost.h"
+
+#include <iostream>
+
+#include "platform/Terminal.h"
+
+namespace tessel::cli {
+
+void CliHost::warning(const std::string& text) { std::cerr << text << "\n"; }
+
+void CliHost::componentMessage(const std::string& text) { std::cerr << text << "\n"; }
+
+std::optional<std::string> CliHost::askPassword(const std::string& entryName) {
+    if (password_) return password_;
+    return platform::readSecret("Password for " + entryName + ": ");
+}
+
+}  // namespace tessel::cli

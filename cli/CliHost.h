@@ -1,0 +1,24 @@
+// The command line's answers to what the update asks: messages on standard error, passwords
+// from a file or from the terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "update/UpdateHost.h"
+
+namespace tessel::cli {
+
+class CliHost : public UpdateHost {
+public:
+    explicit CliHost(std::optional<std::string> password) : password_(std::move(password)) {}
+
+    void warning(const std::string& text) override;
+    void componentMessage(const std::string& text) override;
+    std::optional<std::string> askPassword(const std::string& entryName) override;
+
+private:
+    std::optional<std::string> password_;
+};
+
+}  // namespace tessel::cli

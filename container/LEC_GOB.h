@@ -1,0 +1,86 @@
+// The mod container (".gob", ".goo"): a 16-byte header, a directory of 136-byte records and
+// the entries' data. Every number is a little-endian signed 32-bit word.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace tessel {
+
+struct GOBHeader {
+    static constexpr std::size_t kSize = 16;
+
+    std::int32_t Signature = 0;      // copied into a rebuilt container, never checked
+    std::int32_t DirectoryMark = 0;  // the directory starts at DirectoryMark - 4
+    std::int32_t HeaderWord2 = 0;    // copied into a rebuilt container
+    std::int32_t EntryCount = 0;
+
+    void encode(std::uint8_t* out) const;
+    static GOBHeader decode(const std::uint8_t* in);
+};
+
+struct GOBEntry {
+    static constexpr std::size_t kSize = 136;
+    static constexpr std::size_t kNameSize = 128;
+
+    std::int32_t Offset = 0;  // position of the first data byte
+    std::int32_t Length = 0;  // number of data bytes
+    std::array<char, kNameSize> Name{};  // ended by the first NUL; a 128-byte name has none
+
+    // The name as text: the bytes up to the first NUL, or all 128.
+    std::string name() const;
+
+    void encode(std::uint8_t* out) const;
+    static GOBEntry decode(const std::uint8_t* in);
+};
+
+// An open container: header and directory in memory, the file kept open and locked against
+// other openers until the object is destroyed.
+class TGOBFile {
+public:
+    // Directories up to this many entries are read as they come; a longer one must lie wholly
+    // inside the file.
+    static constexpr std::int32_t kDirectoryCapacity = 8192;
+
+    // Throws Error "Cannot open file <name>" when the file cannot be opened, and an Error naming
+    // the damage when the directory cannot be where the header says.
+    explicit TGOBFile(const std::filesystem::path& fileName);
+
+    const GOBHeader& header() const { return header_; }
+    // Directory records 0 .. EntryCount-1 (none when EntryCount is 0 or negative).
+    const std::vector<GOBEntry>& directory() const { return directory_; }
+    const std::filesystem::path& fileName() const { return fileName_; }
+    platform::File& stream() { return stream_; }
+    // The file's size when it was opened.
+    std::int64_t fileSize() const { return fileSize_; }
+
+private:
+    GOBHeader header_;
+    std::vector<GOBEntry> directory_;
+    std::filesystem::path fileName_;
+    platform::File stream_;
+    std::int64_t fileSize_ = 0;
+};
+
+// Little-endian words, as every number in the container is stored.
+inline void putLE32(std::uint8_t* out, std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<std::uint8_t>(v);
+    out[1] = static_cast<std::uint8_t>(v >> 8);
+    out[2] = static_cast<std::uint8_t>(v >> 16);
+    out[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+inline std::int32_t getLE32(const std::uint8_t* in) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+                                     static_cast<std::uint32_t>(in[2]) << 16 |
+                                     static_cast<std::uint32_t>(in[3]) << 24);
+}
+
+}  // namespace tessel

@@ -1,0 +1,103 @@
+#include "CodePage.h"
+
+#include <array>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <vector>
+#else
+#include <iconv.h>
+#endif
+
+namespace tessel::platform {
+
+#ifdef _WIN32
+
+std::string oemToAnsi(std::string_view oem) {
+    std::string out(oem);
+    if (!out.empty()) OemToCharBuffA(out.data(), out.data(), static_cast<DWORD>(out.size()));
+    return out;
+}
+
+std::string ansiToUtf8(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(wide));
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), buffer.data(), wide);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer.data(), wide, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+#else
+
+namespace {
+
+// Converts one byte with iconv; empty when the target code page has no such character.
+std::string convertByte(const char* from, const char* to, unsigned char byte) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    char in[1] = {static_cast<char>(byte)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+    return std::string(out, static_cast<std::size_t>(outPtr - out));
+}
+
+struct Tables {
+    std::array<char, 128> oemToAnsi{};
+    std::array<std::string, 128> ansiToUtf8{};
+
+    Tables() {
+        for (int i = 0; i < 128; ++i) {
+            auto byte = static_cast<unsigned char>(128 + i);
+            std::string ansi = convertByte("CP437", "CP1252", byte);
+            oemToAnsi[i] = ansi.size() == 1 ? ansi[0] : '_';  // no such character in ANSI
+            std::string utf8 = convertByte("CP1252", "UTF-8", byte);
+            if (utf8.empty()) {
+                // The five unassigned CP1252 bytes: Windows shows them as the C1 controls.
+                utf8 = {static_cast<char>(0xC2), static_cast<char>(byte)};
+            }
+            ansiToUtf8[i] = utf8;
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables instance;
+    return instance;
+}
+
+}  // namespace
+
+std::string oemToAnsi(std::string_view oem) {
+    std::string out(oem);
+    for (char& c : out) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 128) c = tables().oemToAnsi[byte - 128];
+    }
+    return out;
+}
+
+std::string ansiToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size());
+    for (char c : ansi) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 128) {
+            out += c;
+        } else {
+            out += tables().ansiToUtf8[byte - 128];
+        }
+    }
+    return out;
+}
+
+#endif
+
+}  // namespace tessel::platform

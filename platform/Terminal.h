@@ -1,0 +1,15 @@
+// The console, for the command-line front end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessel::platform {
+
+// True when standard output is a terminal that shows UTF-8.
+bool stdoutIsUtf8Terminal();
+
+// Asks on the terminal for a line without echoing it; nothing when there is no terminal.
+std::optional<std::string> readSecret(const std::string& prompt);
+
+}  // namespace tessel::platform

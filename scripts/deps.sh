@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tessel needs that are not there yet.
+# Usage: scripts/deps.sh [build] [test] [run]
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libzip-dev zlib1g-dev qt6-base-dev)
+for need in "$@"; do
+    case "$need" in
+        build) ;;
+        test) packages+=(libgtest-dev libgmock-dev) ;;
+        run) packages+=(qt6-qpa-plugins fonts-dejavu-core) ;;
+        *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo=(sudo); else
+        echo "Please install as root: apt-get install ${missing[*]}" >&2; exit 1
+    fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

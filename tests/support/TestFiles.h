@@ -1,0 +1,32 @@
+// Temporary directories and whole-file reads and writes for tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tessel::test {
+
+// A fresh directory, removed with everything in it when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+// The little-endian word at offset of bytes.
+std::int32_t wordAt(const std::string& bytes, std::size_t offset);
+std::string le32(std::int32_t value);
+std::string le16(std::uint16_t value);
+
+}  // namespace tessel::test

@@ -1,0 +1,83 @@
+#include "ZipBuilder.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <stdexcept>
+
+#include "TestFiles.h"
+
+namespace tessel::test {
+
+std::uint32_t crc32Of(const std::string& data) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string deflateRaw(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string buildZip(const std::vector<ZipItem>& items, const std::string& comment) {
+    std::string local, central;
+    for (const ZipItem& item : items) {
+        const std::string stored = item.deflate ? deflateRaw(item.data) : item.data;
+        const std::uint16_t method = item.method.value_or(item.deflate ? 8 : 0);
+        const std::uint32_t crc = item.crc.value_or(crc32Of(item.data));
+        const auto size = item.declaredSize.value_or(static_cast<std::uint32_t>(item.data.size()));
+        const auto offset = static_cast<std::int32_t>(local.size());
+        auto common = [&] {
+            return le16(item.flags) + le16(method) + le16(0) + le16(0x21) + le32(static_cast<std::int32_t>(crc)) +
+                   le32(static_cast<std::int32_t>(stored.size())) + le32(static_cast<std::int32_t>(size)) +
+                   le16(static_cast<std::uint16_t>(item.name.size())) + le16(0);
+        };
+        local += le32(0x04034B50) + le16(20) + common() + item.name + stored;
+        central += le32(0x02014B50) + le16(item.versionMadeBy) + le16(20) + common() + le16(0) + le16(0) + le16(0) +
+                   le32(0) + le32(offset) + item.name;
+    }
+    const auto count = static_cast<std::uint16_t>(items.size());
+    return local + central + le32(0x06054B50) + le16(0) + le16(0) + le16(count) + le16(count) +
+           le32(static_cast<std::int32_t>(central.size())) + le32(static_cast<std::int32_t>(local.size())) +
+           le16(static_cast<std::uint16_t>(comment.size())) + comment;
+}
+
+std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password, std::uint16_t method) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!zip) throw std::runtime_error("zip_open_from_source");
+    for (const ZipItem& item : items) {
+        zip_source_t* data = zip_source_buffer(zip, item.data.data(), item.data.size(), 0);
+        zip_int64_t index = zip_file_add(zip, item.name.c_str(), data, ZIP_FL_ENC_RAW);
+        if (index < 0 || zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password.c_str()) != 0) {
+            throw std::runtime_error(zip_strerror(zip));
+        }
+    }
+    if (zip_close(zip) != 0) throw std::runtime_error("zip_close");
+    std::string out;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) throw std::runtime_error("zip source");
+    out.resize(st.size);
+    if (zip_source_read(buffer, out.data(), st.size) != static_cast<zip_int64_t>(st.size)) {
+        throw std::runtime_error("zip_source_read");
+    }
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return out;
+}
+
+}  // namespace tessel::test

@@ -1,0 +1,38 @@
+// Builds ZIP archives byte by byte, with control over every field the listing reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel::test {
+
+constexpr std::uint16_t madeBy(unsigned host, unsigned version) {
+    return static_cast<std::uint16_t>(host << 8 | version);
+}
+constexpr std::uint16_t kUnix = madeBy(3, 20);
+constexpr std::uint16_t kDos = madeBy(0, 20);
+
+struct ZipItem {
+    std::string name;  // raw bytes as stored
+    std::string data;
+    std::uint16_t versionMadeBy = kUnix;
+    bool deflate = false;
+    std::uint16_t flags = 0;
+    std::optional<std::uint16_t> method;         // a method number written instead of the real one
+    std::optional<std::uint32_t> crc;            // a checksum written instead of the real one
+    std::optional<std::uint32_t> declaredSize;   // an uncompressed size written instead of the real one
+};
+
+// Local headers and data, central directory in item order, end record.
+std::string buildZip(const std::vector<ZipItem>& items, const std::string& comment = "");
+
+// An archive written by libzip with each entry encrypted (method: ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256, ...).
+std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password, std::uint16_t method);
+
+// Raw deflate of data (no zlib header), as ZIP method 8 stores it.
+std::string deflateRaw(const std::string& data);
+std::uint32_t crc32Of(const std::string& data);
+
+}  // namespace tessel::test

@@ -1,0 +1,61 @@
+#include "OutputStream.h"
+
+#include <cstring>
+
+#include "container/Error.h"
+#include "platform/SystemDirs.h"
+
+namespace tessel {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+// Container entries up to this size are read into the buffer; larger ones are copied by the kernel.
+constexpr std::int64_t kDirectCopyFrom = 256 * 1024;
+}  // namespace
+
+FileOutput::FileOutput(platform::File& file) : file_(file), buffer_(kBufferSize) {}
+
+void FileOutput::writeFailed(const std::error_code& error) {
+    throw Error("Stream write error\n" + platform::describe(error) + " (" + platform::pathText(file_.path()) + ")");
+}
+
+void FileOutput::readFailed(platform::File& source, const std::error_code& error) {
+    throw Error("Stream read error\n" + platform::describe(error) + " (" + platform::pathText(source.path()) + ")");
+}
+
+void FileOutput::flush() {
+    if (used_ > 0 && !file_.write(buffer_.data(), used_)) writeFailed(file_.error());
+    used_ = 0;
+}
+
+void FileOutput::write(const void* data, std::size_t size) {
+    if (used_ + size > buffer_.size()) {
+        flush();
+        if (size >= buffer_.size()) {
+            if (!file_.write(data, size)) writeFailed(file_.error());
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
+}
+
+std::int64_t FileOutput::copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) {
+    if (length <= 0) return 0;
+    if (length <= kDirectCopyFrom) {
+        if (used_ + static_cast<std::size_t>(length) > buffer_.size()) flush();
+        std::int64_t got = source.readAt(buffer_.data() + used_, static_cast<std::size_t>(length), offset);
+        if (got < 0) readFailed(source, source.error());
+        used_ += static_cast<std::size_t>(got);
+        return got;
+    }
+    flush();
+    platform::CopyResult result = platform::copyRange(source, offset, file_, length);
+    if (result.error) {
+        if (result.readFailed) readFailed(source, result.error);
+        writeFailed(result.error);
+    }
+    return result.copied;
+}
+
+}  // namespace tessel

@@ -1,0 +1,44 @@
+// Where the rebuilt container is written: buffered, with a fast path for copying container
+// data from file to file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace tessel {
+
+class OutputStream {
+public:
+    virtual ~OutputStream() = default;
+    // Appends data; throws Error "Stream write error" when the file cannot take it.
+    virtual void write(const void* data, std::size_t size) = 0;
+    // Appends length bytes from offset of source; returns how many there were (fewer when
+    // source ends early). Throws Error on read or write errors.
+    virtual std::int64_t copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) = 0;
+    // Hands everything buffered to the file.
+    virtual void flush() = 0;
+};
+
+// Writes to an open file through a buffer; small pieces of container data go through the buffer
+// too, large ones straight from file to file.
+class FileOutput : public OutputStream {
+public:
+    explicit FileOutput(platform::File& file);
+    void write(const void* data, std::size_t size) override;
+    std::int64_t copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) override;
+    void flush() override;
+
+private:
+    [[noreturn]] void writeFailed(const std::error_code& error);
+    [[noreturn]] static void readFailed(platform::File& source, const std::error_code& error);
+
+    platform::File& file_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace tessel

@@ -1,0 +1,31 @@
+// What the update asks of the program that runs it: the window, the command line or a test.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessel {
+
+class UpdateHost {
+public:
+    virtual ~UpdateHost() = default;
+
+    // A "Warning" box with one OK button. Lines are separated by "\n".
+    virtual void warning(const std::string& text) { (void)text; }
+    // The status line's text.
+    virtual void setStatus(const std::string& text) { (void)text; }
+    // The busy flag; the lamps must show it at once.
+    virtual void setUpdating(bool updating) { (void)updating; }
+    // Lets the window handle its pending events; called between entries and between pieces of
+    // large ones.
+    virtual void processMessages() {}
+    // A message box of the zip component's own (shown only when it is not unattended).
+    virtual void componentMessage(const std::string& text) { (void)text; }
+    // Asks for the password of an encrypted entry; nothing when the user gives none.
+    virtual std::optional<std::string> askPassword(const std::string& entryName) {
+        (void)entryName;
+        return std::nullopt;
+    }
+};
+
+}  // namespace tessel

@@ -1,0 +1,307 @@
+#include "UpdateMerge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "container/Error.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemDirs.h"
+
+namespace fs = std::filesystem;
+
+namespace tessel {
+
+namespace {
+
+constexpr std::int64_t kLargestContainer = std::numeric_limits<std::int32_t>::max();
+// Between pieces of this size the window gets to handle its events.
+constexpr std::int64_t kCopySlice = 16 << 20;
+constexpr std::int64_t kEventsEvery = 4 << 20;
+
+std::string quotedName(std::string_view ansiName) { return "\"" + platform::ansiToUtf8(ansiName) + "\""; }
+
+// The temporary file, removed again unless the update has put it in the container's place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const fs::path& name) : name_(name) {
+        if (!file.open(name, platform::File::Mode::CreateExclusive)) {
+            throw Error("Cannot create file " + platform::pathText(name) + "\n" + platform::describe(file.error()));
+        }
+        created_ = true;
+    }
+    ~TemporaryFile() {
+        file.close();
+        if (created_ && !kept_) platform::removeFile(name_);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // The file has taken the container's place (or must stay because it is the only complete copy).
+    void keep() { kept_ = true; }
+
+    platform::File file;
+
+private:
+    fs::path name_;
+    bool created_ = false;
+    bool kept_ = false;
+};
+
+// The open archive, closed again whatever happens.
+struct ExtractionSession {
+    TZipMaster& zip;
+    ~ExtractionSession() { zip.endExtraction(); }
+};
+
+void checkNames(const UpdateRequest& request, const fs::path& temporary, const fs::path& backup) {
+    const std::string mod = platform::pathText(request.ModFileName);
+    if (platform::sameFile(temporary, request.ModFileName)) {
+        throw Error("The mod file " + mod + " cannot be updated under this name: its temporary file " +
+                    platform::pathText(temporary) + " would be the mod file itself. Rename the mod file first");
+    }
+    if (request.Backup && platform::sameFile(backup, request.ModFileName)) {
+        throw Error("The mod file " + mod + " cannot be updated under this name: its backup file " +
+                    platform::pathText(backup) + " would be the mod file itself. Rename the mod file first");
+    }
+    const std::string update = platform::pathText(request.UpdateFileName);
+    if (platform::sameFile(temporary, request.UpdateFileName)) {
+        throw Error("The update file " + update +
+                    " has the name Tessel needs for the mod file's temporary file. Rename or move the update file first");
+    }
+    if (request.Backup && platform::sameFile(backup, request.UpdateFileName)) {
+        throw Error("The update file " + update +
+                    " has the name Tessel needs for the mod file's backup file. Rename or move the update file first");
+    }
+}
+
+void writeDirectory(OutputStream& out, const UpdatePlan& plan) {
+    std::vector<std::uint8_t> bytes(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
+    plan.header.encode(bytes.data());
+    std::uint8_t* at = bytes.data() + GOBHeader::kSize;
+    for (const PlannedEntry& entry : plan.entries) {
+        entry.record.encode(at);
+        at += GOBEntry::kSize;
+    }
+    out.write(bytes.data(), bytes.size());
+}
+
+void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, const PlannedEntry& entry) {
+    std::int64_t written = 0, sinceEvents = 0;
+    zip.Extract(entry.updateIndex, [&](const char* data, std::size_t size) {
+        if (written + static_cast<std::int64_t>(size) > entry.length) {
+            throw Error("The file " + quotedName(entry.record.name()) +
+                        " of the update is damaged: its data is not as long as the archive says");
+        }
+        out.write(data, size);
+        written += static_cast<std::int64_t>(size);
+        sinceEvents += static_cast<std::int64_t>(size);
+        if (sinceEvents >= kEventsEvery) {
+            sinceEvents = 0;
+            host.processMessages();
+        }
+    });
+    if (written != entry.length) {
+        throw Error("The file " + quotedName(entry.record.name()) +
+                    " of the update is damaged: its data is not as long as the archive says");
+    }
+}
+
+void copyKeptEntry(OutputStream& out, TGOBFile& source, UpdateHost& host, const PlannedEntry& entry) {
+    const GOBEntry& old = source.directory()[static_cast<std::size_t>(entry.sourceIndex)];
+    for (std::int64_t done = 0; done < entry.length;) {
+        const std::int64_t slice = std::min(entry.length - done, kCopySlice);
+        const std::int64_t copied = out.copyFrom(source.stream(), old.Offset + done, slice);
+        if (copied != slice) {
+            throw Error("Stream read error\nThe mod file ended inside its entry " + quotedName(old.name()) + " (" +
+                        platform::pathText(source.fileName()) + ")");
+        }
+        done += slice;
+        if (done < entry.length) host.processMessages();
+    }
+}
+
+// Puts the finished temporary file in the container's place. At every moment the complete old
+// container is at the container's name or, once the switch has begun, at the backup name.
+void replaceContainer(const UpdateRequest& request, const fs::path& temporary, const fs::path& backup,
+                      TemporaryFile& temp) {
+    const fs::path& mod = request.ModFileName;
+    auto renameError = [](const fs::path& from, const fs::path& to, const std::error_code& ec) {
+        return "Cannot rename " + platform::pathText(from) + " to " + platform::pathText(to) + "\n" +
+               platform::describe(ec);
+    };
+    if (!request.Backup) {
+        if (auto ec = platform::replaceFile(temporary, mod)) throw Error(renameError(temporary, mod, ec));
+        temp.keep();
+        platform::syncDirectoryOf(mod);
+        return;
+    }
+    if (auto ec = platform::replaceFile(mod, backup)) throw Error(renameError(mod, backup, ec));
+    if (auto ec = platform::replaceFile(temporary, mod)) {
+        std::string text = renameError(temporary, mod, ec);
+        if (auto back = platform::replaceFile(backup, mod)) {
+            // The old container stays as the backup, the new one as the temporary file.
+            temp.keep();
+            throw Error(text + "\nThe old mod file is now " + platform::pathText(backup) +
+                        " and the updated one is " + platform::pathText(temporary));
+        }
+        throw Error(text + "\nThe mod file has been left as it was");
+    }
+    temp.keep();
+    platform::syncDirectoryOf(mod);
+}
+
+}  // namespace
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+fs::path changeFileExt(const fs::path& fileName, std::string_view extension) {
+    std::string name = platform::pathText(fileName.filename());
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    name += extension;
+    return fileName.parent_path() / platform::pathFromText(name);
+}
+
+fs::path temporaryFileName(const fs::path& modFileName) { return changeFileExt(modFileName, ".tmp"); }
+fs::path backupFileName(const fs::path& modFileName) { return changeFileExt(modFileName, ".~go"); }
+
+UpdateNames::UpdateNames(const std::vector<ZipDirEntry>& listing) {
+    for (const ZipDirEntry& entry : listing) lowered_.insert(asciiLower(entry.FileName));
+}
+
+bool UpdateNames::IsInUpdate(std::string_view name) const { return lowered_.count(asciiLower(name)) != 0; }
+
+UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& source) {
+    const UpdateNames update(listing);
+    std::unordered_set<std::string> containerNames;
+    for (const GOBEntry& entry : source.directory()) containerNames.insert(asciiLower(entry.name()));
+
+    UpdatePlan plan;
+    plan.header = source.header();
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        const ZipDirEntry& zipEntry = listing[i];
+        const std::string name = asciiLower(zipEntry.FileName);
+        if (name.size() >= GOBEntry::kNameSize) {
+            throw Error("The name of the file " + quotedName(zipEntry.FileName) + " of the update has " +
+                        std::to_string(name.size()) + " characters; a mod file's entry name can have at most " +
+                        std::to_string(GOBEntry::kNameSize - 1));
+        }
+        PlannedEntry entry;
+        entry.action = containerNames.count(name) ? PlanAction::Replace : PlanAction::Add;
+        entry.length = zipEntry.UncompressedSize;
+        entry.updateIndex = static_cast<int>(i);
+        std::memcpy(entry.record.Name.data(), name.data(), name.size());  // the rest stays zero
+        plan.entries.push_back(entry);
+    }
+    const auto& directory = source.directory();
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        const GOBEntry& old = directory[i];
+        if (update.IsInUpdate(old.name())) continue;
+        if (old.Offset < 0 || old.Length < 0 ||
+            static_cast<std::int64_t>(old.Offset) + old.Length > source.fileSize()) {
+            throw Error("The mod file " + platform::pathText(source.fileName()) + " is damaged: its entry " +
+                        quotedName(old.name()) + " (offset " + std::to_string(old.Offset) + ", length " +
+                        std::to_string(old.Length) + ") lies outside the file");
+        }
+        PlannedEntry entry;
+        entry.action = PlanAction::Keep;
+        entry.length = old.Length;
+        entry.sourceIndex = static_cast<int>(i);
+        entry.record = old;  // all 128 bytes of the name, as stored
+        plan.entries.push_back(entry);
+    }
+
+    // Offsets, in 64 bits: nothing is written unless every one of them fits a container.
+    std::int64_t cursor =
+        static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
+    for (PlannedEntry& entry : plan.entries) {
+        if (cursor + entry.length > kLargestContainer) {
+            throw Error("The updated mod file would be larger than 2 GB, the most a mod file can hold");
+        }
+        entry.record.Offset = static_cast<std::int32_t>(cursor);
+        entry.record.Length = static_cast<std::int32_t>(entry.length);
+        cursor += entry.length;
+    }
+    if (cursor > kLargestContainer) {
+        throw Error("The updated mod file would be larger than 2 GB, the most a mod file can hold");
+    }
+    plan.header.EntryCount = static_cast<std::int32_t>(plan.entries.size());
+    plan.totalSize = cursor;
+    return plan;
+}
+
+UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host,
+                          const MergeOptions& options) {
+    if (!platform::fileExists(request.UpdateFileName)) {
+        host.warning("File does not exist\n" + request.UpdateCaption);
+        return UpdateOutcome::UpdateFileMissing;
+    }
+    if (!platform::fileExists(request.ModFileName)) {
+        host.warning("File does not exist\n" + request.ModCaption);
+        return UpdateOutcome::ModFileMissing;
+    }
+    host.setUpdating(true);
+    host.setStatus(kStatusUpdating);
+
+    const fs::path temporary = temporaryFileName(request.ModFileName);
+    const fs::path backup = backupFileName(request.ModFileName);
+    checkNames(request, temporary, backup);
+    if (platform::isReadOnly(request.ModFileName)) {
+        throw Error("The mod file " + platform::pathText(request.ModFileName) +
+                    " is read-only, so Tessel cannot replace it");
+    }
+
+    zip.SetZipFileName(request.UpdateFileName);
+    if (zip.listingDamaged()) throw Error(zip.listingProblem(), !zip.Unattended);
+
+    std::optional<TGOBFile> source(std::in_place, request.ModFileName);
+    const UpdatePlan plan = planUpdate(zip.Entries(), *source);
+
+    TemporaryFile temp(temporary);
+    std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
+    if (options.wrapOutput) out = options.wrapOutput(std::move(out));
+
+    writeDirectory(*out, plan);
+    {
+        ExtractionSession session{zip};
+        for (const PlannedEntry& entry : plan.entries) {
+            if (entry.action == PlanAction::Keep) continue;
+            writeUpdateEntry(*out, zip, host, entry);
+            host.processMessages();
+        }
+    }
+    for (const PlannedEntry& entry : plan.entries) {
+        if (entry.action != PlanAction::Keep) continue;
+        copyKeptEntry(*out, *source, host, entry);
+        host.processMessages();
+    }
+    out->flush();
+    out.reset();
+
+    const std::string tempName = platform::pathText(temporary);
+    if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
+        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" + platform::describe(ec));
+    }
+    // On the disk before it takes the container's place, so a crash cannot leave a container
+    // whose data never arrived.
+    if (!temp.file.sync() || !temp.file.close()) {
+        throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
+    }
+    source.reset();  // closes the container before it is renamed
+    replaceContainer(request, temporary, backup, temp);
+
+    host.setUpdating(false);
+    host.setStatus(kStatusCompleted);
+    return UpdateOutcome::Completed;
+}
+
+}  // namespace tessel

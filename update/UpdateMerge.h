@@ -1,0 +1,87 @@
+// Applying an update archive to a mod container: every file of the archive replaces the
+// container entry of the same name (ASCII letter case ignored) or joins the container, every
+// other entry is kept, and the rebuilt container takes the old one's place.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "OutputStream.h"
+#include "UpdateHost.h"
+#include "ZipMaster.h"
+#include "container/LEC_GOB.h"
+
+namespace tessel {
+
+inline constexpr const char* kStatusUpdating = "Updating....please wait";
+inline constexpr const char* kStatusCompleted = "Update completed";
+
+// Lower-cases "A"-"Z" only; every other byte stays as it is.
+std::string asciiLower(std::string_view text);
+
+// The file name with its extension (from the last "." of the file name) replaced, or the
+// extension appended when there is none.
+std::filesystem::path changeFileExt(const std::filesystem::path& fileName, std::string_view extension);
+std::filesystem::path temporaryFileName(const std::filesystem::path& modFileName);  // ".tmp"
+std::filesystem::path backupFileName(const std::filesystem::path& modFileName);     // ".~go"
+
+// The names of an update listing, for finding whether a container entry is replaced.
+class UpdateNames {
+public:
+    explicit UpdateNames(const std::vector<ZipDirEntry>& listing);
+    // True when some entry of the listing has this name, compared after ASCII lower-casing.
+    bool IsInUpdate(std::string_view name) const;
+
+private:
+    std::unordered_set<std::string> lowered_;
+};
+
+enum class PlanAction { Replace, Add, Keep };
+
+struct PlannedEntry {
+    PlanAction action = PlanAction::Keep;
+    std::int64_t length = 0;
+    int updateIndex = -1;  // Replace and Add: the entry of the listing
+    int sourceIndex = -1;  // Keep: the record of the source directory
+    GOBEntry record;       // the directory record as it will be written
+};
+
+// The new container's layout, checked: nothing here can make the writing fail.
+struct UpdatePlan {
+    GOBHeader header;
+    std::vector<PlannedEntry> entries;  // update entries in listing order, then kept entries
+    std::int64_t totalSize = 0;         // of the new container
+};
+
+// Lays out the new container. Throws Error, naming the entry, when a kept entry lies outside the
+// source file, an update name does not fit a directory record, or the new container would pass
+// the largest size a container can have.
+UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& source);
+
+struct UpdateRequest {
+    std::filesystem::path UpdateFileName;
+    std::filesystem::path ModFileName;
+    bool Backup = true;
+    std::string UpdateCaption;  // named in the warning when the update file is missing
+    std::string ModCaption;     // named in the warning when the mod file is missing
+};
+
+enum class UpdateOutcome { Completed, UpdateFileMissing, ModFileMissing };
+
+struct MergeOptions {
+    // Lets a test put its own stream between the merge and the temporary file.
+    std::function<std::unique_ptr<OutputStream>(std::unique_ptr<OutputStream>)> wrapOutput;
+};
+
+// The whole update. Missing files are answered with the host's warning and the matching outcome;
+// every other failure throws Error, leaves the container as it was and removes the temporary file.
+UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host,
+                          const MergeOptions& options = {});
+
+}  // namespace tessel

@@ -1,0 +1,62 @@
+// The update archive component: lists a ZIP archive and extracts single entries of it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Unzipper.h"
+#include "UpdateHost.h"
+#include "ZipDirectory.h"
+
+namespace tessel {
+
+class TZipMaster {
+public:
+    // host receives the component's messages and password questions; unzipper is the engine
+    // (nullptr: the unzip module UnzDll.dll, loaded at the first extraction from DLLDirectory or,
+    // when that is empty, from the ordinary places).
+    explicit TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper = nullptr);
+    ~TZipMaster();
+    TZipMaster(const TZipMaster&) = delete;
+    TZipMaster& operator=(const TZipMaster&) = delete;
+
+    // false: the component shows its own messages through the host; true: it shows none.
+    bool Unattended = false;
+    std::filesystem::path DLLDirectory;
+
+    // Drops the previous listing and lists the archive anew. A missing file lists nothing,
+    // silently. A damaged file, or one that is no ZIP archive, shows the component's message and
+    // keeps the entries read before the damage; listingDamaged() then tells so.
+    void SetZipFileName(const std::filesystem::path& fileName);
+    const std::filesystem::path& ZipFileName() const { return zipFileName_; }
+
+    int Count() const { return static_cast<int>(listing_.entries.size()); }
+    const ZipDirEntry& Entry(int i) const { return listing_.entries.at(static_cast<std::size_t>(i)); }
+    const std::vector<ZipDirEntry>& Entries() const { return listing_.entries; }
+
+    bool listingDamaged() const { return listing_.state == ZipListing::State::Damaged; }
+    // The text of the component's message about a damaged archive.
+    std::string listingProblem() const;
+
+    // Extracts entry i, handing its bytes to write piece by piece; exactly its listed size
+    // arrives or the extraction fails. Opens the archive on the first call and keeps it open
+    // until endExtraction(). Failures show the component's message and throw Error.
+    void Extract(int i, const ChunkWriter& write);
+    void endExtraction();
+
+private:
+    [[noreturn]] void fail(const std::string& text);
+    std::optional<std::string> askPassword(const ZipDirEntry& entry);
+
+    UpdateHost& host_;
+    std::unique_ptr<Unzipper> unzipper_;
+    std::filesystem::path zipFileName_;
+    ZipListing listing_;
+    bool open_ = false;
+    std::optional<std::string> password_;  // the last one that worked, for the next encrypted entry
+};
+
+}  // namespace tessel
