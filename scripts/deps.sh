@@ -7,8 +7,8 @@ packages=(cmake g++ make pkg-config libzip-dev zlib1g-dev qt6-base-dev)
 for need in "$@"; do
     case "$need" in
         build) ;;
-        test) packages+=(libgtest-dev libgmock-dev) ;;
-        run) packages+=(qt6-qpa-plugins fonts-dejavu-core) ;;
+        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2) ;;
+        run) packages+=(qt6-qpa-plugins fonts-liberation2) ;;
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

@@ -1,0 +1,40 @@
+// The about box.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace tessel::app {
+
+class Desktop;
+
+class TAboutForm : public QDialog {
+    Q_OBJECT
+public:
+    TAboutForm(Desktop& desktop, QWidget* parent);
+
+    QLabel* Label1;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label3;
+    QLabel* VarnholtLabel;
+    QLabel* Label6;
+    QLabel* ZipComponentLabel;
+    QLabel* Label2;
+    QLabel* EmailLabel;
+    QPushButton* CloseButton;
+
+    void EmailLabelClick();
+    void ZipComponentLabelClick();
+    void VarnholtLabelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Desktop& desktop_;
+};
+
+}  // namespace tessel::app
