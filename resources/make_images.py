@@ -37,13 +37,13 @@ def lamp(base):
         row = []
         for x in range(size):
             d = math.hypot(x - centre, y - centre)
-            if d > radius + 0.25:
+            if d >= radius:
                 row.append(None)
                 continue
             shade = 0.55 + 0.45 * (1.0 - d / radius)
             spot = max(0.0, 1.0 - math.hypot(x - 4.6, y - 4.4) / 4.2) ** 2
             colour = [min(255, int(c * shade + 255 * spot * 0.85)) for c in base]
-            if d > radius - 0.9:  # the rim
+            if d > radius - 1.1:  # the rim
                 colour = [int(c * 0.45) for c in base]
             row.append(tuple(colour))
         pixels.append(row)
@@ -54,11 +54,11 @@ def icon():
     """Two green chevrons pointing down, in 16 colours at most."""
     outline, dark, mid, light = (10, 80, 10), (24, 140, 24), (40, 190, 40), (120, 235, 120)
     pixels = [[None] * 16 for _ in range(16)]
-    for top in (0.5, 6.5):
-        for x in range(1, 15):
-            arm = top + (6.5 - abs(x - 7.5)) * 0.8
+    for top in (1.0, 7.0):
+        for x in range(2, 14):
+            arm = top + (5.5 - abs(x - 7.5))
             for y in range(16):
-                inside = arm <= y + 0.5 < arm + 3.2
+                inside = arm <= y + 0.5 < arm + 3.0
                 if inside:
                     depth = y + 0.5 - arm
                     pixels[y][x] = light if depth < 1.0 else (mid if depth < 2.2 else dark)

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,8 +18,8 @@ public:
     QList<QUrl> opened;
     std::vector<app::FileDialogSpec> dialogs;
     QStringList dialogDirectories, dialogFileNames;
-    std::deque<std::optional<QString>> choices;    // answers of the file dialogs
-    std::deque<std::optional<QString>> passwords;  // answers of the password dialog
+    QStringList choices;    // answers of the file dialogs, in order; a null text or none left cancels
+    QStringList passwords;  // answers of the password dialog, likewise
     QStringList passwordQuestions;
     int modalDialogs = 0;
 
@@ -32,20 +31,22 @@ public:
         dialogs.push_back(spec);
         dialogDirectories << directory;
         dialogFileNames << fileName;
-        if (choices.empty()) return std::nullopt;
-        auto answer = choices.front();
-        choices.pop_front();
-        return answer;
+        return next(choices);
     }
     std::optional<QString> askPassword(QWidget*, const QString& entryName) override {
         passwordQuestions << entryName;
-        if (passwords.empty()) return std::nullopt;
-        auto answer = passwords.front();
-        passwords.pop_front();
-        return answer;
+        return next(passwords);
     }
     void open(const QUrl& target) override { opened << target; }
     int showModal(QDialog*) override { return ++modalDialogs, 0; }
+
+private:
+    static std::optional<QString> next(QStringList& answers) {
+        if (answers.isEmpty()) return std::nullopt;
+        const QString answer = answers.takeFirst();
+        if (answer.isNull()) return std::nullopt;
+        return answer;
+    }
 };
 
 }  // namespace tessel::test
