@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
 #include "unzdll/UnzDll.h"
+#include "platform/FileSystem.h"
 #include "update/UpdateMerge.h"
 
 namespace fs = std::filesystem;
@@ -387,6 +388,57 @@ TEST(MergeNames, DerivedFileNamesReplaceOrAppendTheExtension) {
         EXPECT_EQ(temporaryFileName(row.mod), fs::path(row.temporary));
         EXPECT_EQ(backupFileName(row.mod), fs::path(row.backup));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Fails the n-th rename of the replacement (counting from 1); later ones fail too when `andLater`.
+MergeOptions failingRename(int failAt, bool andLater) {
+    auto count = std::make_shared<int>(0);
+    MergeOptions options;
+    options.replaceFile = [=](const fs::path& from, const fs::path& to) -> std::error_code {
+        ++*count;
+        if (*count == failAt || (andLater && *count > failAt)) return std::make_error_code(std::errc::io_error);
+        return platform::replaceFile(from, to);
+    };
+    return options;
+}
+
+TEST(MergeReplacement, FailedRenamesAreReportedAndUndone) {
+    const struct {
+        const char* label;
+        bool backup;
+        int failAt;
+        bool andLater;
+    } rows[] = {
+        {"WithoutBackup", false, 1, false},
+        {"ContainerToBackup", true, 1, false},
+        {"TemporaryToContainerThenRestored", true, 2, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Scene s({.items = {{"a", "A"}}}, {{"b", "B"}});
+        writeFile(s.backup(), "an older backup");
+        const std::string original = readFile(s.modPath);
+        const std::string text = s.failure(row.backup, failingRename(row.failAt, row.andLater));
+        EXPECT_NE(text.find("Cannot rename"), std::string::npos) << text;
+        EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+        EXPECT_EQ(readFile(s.modPath), original);
+        EXPECT_FALSE(fs::exists(s.temporary()));
+        for (const auto& status : s.host.statuses) EXPECT_NE(status, kStatusCompleted);
+    }
+}
+
+TEST(MergeReplacement, WhenNothingCanBeUndoneTheMessageSaysWhereBothFilesAre) {
+    Scene s({.items = {{"a", "A"}}}, {{"b", "B"}});
+    const std::string original = readFile(s.modPath);
+    const std::string text = s.failure(true, failingRename(2, true));
+    EXPECT_NE(text.find("The old mod file is now " + s.backup().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("the updated one is " + s.temporary().string()), std::string::npos) << text;
+    EXPECT_EQ(readFile(s.backup()), original);
+    EXPECT_EQ(readFile(s.temporary()), buildGob({.items = {{"b", "B"}, {"a", "A"}}}));
 }
 
 }  // namespace

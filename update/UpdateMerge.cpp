@@ -126,22 +126,25 @@ void copyKeptEntry(OutputStream& out, TGOBFile& source, UpdateHost& host, const 
 // Puts the finished temporary file in the container's place. At every moment the complete old
 // container is at the container's name or, once the switch has begun, at the backup name.
 void replaceContainer(const UpdateRequest& request, const fs::path& temporary, const fs::path& backup,
-                      TemporaryFile& temp) {
+                      TemporaryFile& temp, const MergeOptions& options) {
     const fs::path& mod = request.ModFileName;
+    auto replaceFile = [&](const fs::path& from, const fs::path& to) {
+        return options.replaceFile ? options.replaceFile(from, to) : platform::replaceFile(from, to);
+    };
     auto renameError = [](const fs::path& from, const fs::path& to, const std::error_code& ec) {
         return "Cannot rename " + platform::pathText(from) + " to " + platform::pathText(to) + "\n" +
                platform::describe(ec);
     };
     if (!request.Backup) {
-        if (auto ec = platform::replaceFile(temporary, mod)) throw Error(renameError(temporary, mod, ec));
+        if (auto ec = replaceFile(temporary, mod)) throw Error(renameError(temporary, mod, ec));
         temp.keep();
         platform::syncDirectoryOf(mod);
         return;
     }
-    if (auto ec = platform::replaceFile(mod, backup)) throw Error(renameError(mod, backup, ec));
-    if (auto ec = platform::replaceFile(temporary, mod)) {
+    if (auto ec = replaceFile(mod, backup)) throw Error(renameError(mod, backup, ec));
+    if (auto ec = replaceFile(temporary, mod)) {
         std::string text = renameError(temporary, mod, ec);
-        if (auto back = platform::replaceFile(backup, mod)) {
+        if (auto back = replaceFile(backup, mod)) {
             // The old container stays as the backup, the new one as the temporary file.
             temp.keep();
             throw Error(text + "\nThe old mod file is now " + platform::pathText(backup) +
@@ -297,7 +300,7 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
         throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
     }
     source.reset();  // closes the container before it is renamed
-    replaceContainer(request, temporary, backup, temp);
+    replaceContainer(request, temporary, backup, temp, options);
 
     host.setUpdating(false);
     host.setStatus(kStatusCompleted);

@@ -7,6 +7,10 @@
 
 namespace tessel {
 
+namespace {
+constexpr std::uint16_t kStrongEncryption = 0x40;  // general purpose flag bit 6
+}  // namespace
+
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
     : host_(host), unzipper_(std::move(unzipper)) {}
 
@@ -49,6 +53,9 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
 
     std::optional<std::string> password;
     bool asked = false;
+    if (entry.Flag & kStrongEncryption) {
+        fail("The file " + name + " of the update uses an encryption Tessel cannot read");
+    }
     if (entry.encrypted()) {
         password = password_;
         if (!password) {
@@ -90,7 +97,7 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
         case UNZ_E_UNSUPPORTED: fail("The file " + name + " of the update cannot be unpacked" + detail);
         case UNZ_E_NO_ENTRY:
             fail("The file " + name + " cannot be found in the update archive; the archive may have changed" + detail);
-        default: fail("The file " + name + " of the update cannot be unpacked" + detail);
+        default: fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail);
     }
 }
 

@@ -36,16 +36,22 @@ std::string buildZip(const std::vector<ZipItem>& items, const std::string& comme
         const std::string stored = item.deflate ? deflateRaw(item.data) : item.data;
         const std::uint16_t method = item.method.value_or(item.deflate ? 8 : 0);
         const std::uint32_t crc = item.crc.value_or(crc32Of(item.data));
-        const auto size = item.declaredSize.value_or(static_cast<std::uint32_t>(item.data.size()));
+        const auto size = item.zip64Size ? 0xFFFFFFFFu
+                                         : item.declaredSize.value_or(static_cast<std::uint32_t>(item.data.size()));
+        std::string extra;
+        if (item.zip64Size) {
+            extra = le16(1) + le16(8) + le32(static_cast<std::int32_t>(*item.zip64Size)) +
+                    le32(static_cast<std::int32_t>(*item.zip64Size >> 32));
+        }
         const auto offset = static_cast<std::int32_t>(local.size());
         auto common = [&] {
             return le16(item.flags) + le16(method) + le16(0) + le16(0x21) + le32(static_cast<std::int32_t>(crc)) +
                    le32(static_cast<std::int32_t>(stored.size())) + le32(static_cast<std::int32_t>(size)) +
-                   le16(static_cast<std::uint16_t>(item.name.size())) + le16(0);
+                   le16(static_cast<std::uint16_t>(item.name.size())) + le16(static_cast<std::uint16_t>(extra.size()));
         };
-        local += le32(0x04034B50) + le16(20) + common() + item.name + stored;
+        local += le32(0x04034B50) + le16(20) + common() + item.name + extra + stored;
         central += le32(0x02014B50) + le16(item.versionMadeBy) + le16(20) + common() + le16(0) + le16(0) + le16(0) +
-                   le32(0) + le32(offset) + item.name;
+                   le32(0) + le32(offset) + item.name + extra;
     }
     const auto count = static_cast<std::uint16_t>(items.size());
     return local + central + le32(0x06054B50) + le16(0) + le16(0) + le16(count) + le16(count) +

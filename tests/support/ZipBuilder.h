@@ -23,6 +23,7 @@ struct ZipItem {
     std::optional<std::uint16_t> method;         // a method number written instead of the real one
     std::optional<std::uint32_t> crc;            // a checksum written instead of the real one
     std::optional<std::uint32_t> declaredSize;   // an uncompressed size written instead of the real one
+    std::optional<std::uint64_t> zip64Size;      // an uncompressed size given in a ZIP64 extra field
 };
 
 // Local headers and data, central directory in item order, end record.
