@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds tessel-cli and benchmarks it against copying the container plus unzip -p of the update.
+# Usage: bench/run.sh [--scaling] [--runs N]
+# The data lives in build-bench/ (the build's file system) and is removed afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh build
+command -v unzip >/dev/null || apt-get install -y -q --no-install-recommends unzip
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" --target tessel-cli UnzDll
+
+mkdir -p build-bench
+trap 'rm -rf build-bench' EXIT
+python3 bench/bench.py --cli build/bin/tessel-cli --work build-bench "$@"
