@@ -3,6 +3,7 @@
 
 (a) tessel-cli apply (with backup)   (b) tessel-cli apply --no-backup
 (c) baseline: copy the container to a new file, then unzip -p the update to /dev/null
+(d) the same with the copy flushed to the disk (sync FILE), as a crash-safe rewrite must
 
 Runs alternate (a, b, c, then b, c, a, ...); each figure is the median of the runs. Prints the ratios
 a/c and b/c and the peak resident memory of each. Nothing here asserts anything.
@@ -50,16 +51,21 @@ def measure(cli, work, runs):
         "b": lambda: [run([cli, "apply", "--no-backup", update, mod])],
         "c": lambda: [run(["cp", os.path.join(work, "original.gob"), os.path.join(work, "copy.gob")]),
                       run(["unzip", "-p", update])],
+        "d": lambda: [run(["cp", os.path.join(work, "original.gob"), os.path.join(work, "copy.gob")]),
+                      run(["unzip", "-p", update]), run(["sync", os.path.join(work, "copy.gob")])],
     }
-    order = ["a", "b", "c"]
-    times = {k: [] for k in kinds}
+    order = ["a", "b", "c", "d"]
+    times = {k: [] for k in list(kinds) + ["cp", "unzip"]}
     memory = {k: 0.0 for k in kinds}
     for round_ in range(runs):
-        for kind in order[round_ % 3:] + order[:round_ % 3]:
+        for kind in order[round_ % 4:] + order[:round_ % 4]:
             reset(work)
             subprocess.run(["sync"], check=True)  # start each run with no writes pending
             results = kinds[kind]()
             times[kind].append(sum(t for t, _ in results))
+            if kind == "c":
+                times["cp"].append(results[0][0])
+                times["unzip"].append(results[1][0])
             memory[kind] = max(memory[kind], *(m for _, m in results))
     reset(work)
     return {k: statistics.median(v) for k, v in times.items()}, memory
@@ -74,10 +80,10 @@ def size_mb(path):
 
 
 def report(label, work, times, memory):
-    print("%-34s %9.0f %8.0f %8.2f %8.2f %8.2f %7.2f %7.2f %8.1f %8.1f" % (
+    print("%-36s %6.0f %6.0f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %7.1f %7.1f" % (
         label, size_mb(os.path.join(work, "original.gob")), size_mb(os.path.join(work, "update.zip")),
-        times["a"], times["b"], times["c"], times["a"] / times["c"], times["b"] / times["c"],
-        memory["a"], memory["c"]), flush=True)
+        times["a"], times["b"], times["c"], times["cp"], times["unzip"], times["d"], times["a"] / times["c"],
+        times["b"] / times["c"], times["a"] / times["d"], memory["a"], memory["c"]), flush=True)
 
 
 def main():
@@ -95,8 +101,8 @@ def main():
                  ("2000 MB, 24000 entries, 800 updates", ["--container-mb", "2000", "--entries", "24000"]),
                  ("50 MB + one 1 GB update entry", ["--container-mb", "50", "--entries", "600",
                                                       "--big-entry-mb", "1000"])]
-    print("%-34s %9s %8s %8s %8s %8s %7s %7s %8s %8s" % (
-        "case", "gob MB", "zip MB", "a s", "b s", "c s", "a/c", "b/c", "a RSS MB", "c RSS MB"))
+    print("%-36s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s" % (
+        "case", "gob MB", "zip MB", "a s", "b s", "c s", "cp s", "unz s", "d s", "a/c", "b/c", "a/d", "a RSS", "c RSS"))
     for label, options in cases:
         work = os.path.join(args.work, "case")
         os.makedirs(work, exist_ok=True)

@@ -160,6 +160,8 @@ bool File::sync() {
     return true;
 }
 
+void File::startWriteback(std::int64_t, std::int64_t) {}  // the cache manager writes behind on its own
+
 bool File::close() {
     if (!handle_) return true;
     bool ok = CloseHandle(handle_) != 0;
@@ -289,6 +291,15 @@ bool File::sync() {
         return false;
     }
     return true;
+}
+
+void File::startWriteback(std::int64_t offset, std::int64_t length) {
+#ifdef __linux__
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
 }
 
 bool File::close() {

@@ -42,6 +42,9 @@ public:
     std::int64_t size();
     // Flushes the file's data to the disk.
     bool sync();
+    // Asks the system to start writing a range to the disk now, without waiting for it, so that a
+    // later sync() has little left to do. A hint: nothing is reported.
+    void startWriteback(std::int64_t offset, std::int64_t length);
     // Closes the file; false when the system reports an error on close.
     bool close();
 

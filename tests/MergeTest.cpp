@@ -131,7 +131,7 @@ TEST(Merge, RebuildsTheContainerUpdateEntriesFirstThenKeptOnes) {
     EXPECT_FALSE(fs::exists(s.temporary()));
     EXPECT_EQ(s.host.updating, (std::vector<bool>{true, false}));
     EXPECT_EQ(s.host.statuses, (std::vector<std::string>{kStatusUpdating, kStatusCompleted}));
-    EXPECT_GE(s.host.eventPumps, 4);  // after every entry
+    EXPECT_GE(s.host.eventPumps, 3);  // after every update entry and after the kept data
     EXPECT_EQ(s.log->opens, 1);       // the archive is opened once per run
 }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 // Container entries up to this size are read into the buffer; larger ones are copied by the kernel.
 constexpr std::int64_t kDirectCopyFrom = 256 * 1024;
+// The file is flushed before it replaces the container; writing behind in pieces of this size lets
+// the disk work while the rest is still being copied, so that flush has little left to do.
+constexpr std::int64_t kWriteBehind = 32 << 20;
 }  // namespace
 
 FileOutput::FileOutput(platform::File& file) : file_(file), buffer_(kBufferSize) {}
@@ -23,8 +26,17 @@ void FileOutput::readFailed(platform::File& source, const std::error_code& error
     throw Error("Stream read error\n" + platform::describe(error) + " (" + platform::pathText(source.path()) + ")");
 }
 
+void FileOutput::written(std::int64_t bytes) {
+    size_ += bytes;
+    if (size_ - writtenBack_ >= kWriteBehind) {
+        file_.startWriteback(writtenBack_, size_ - writtenBack_);
+        writtenBack_ = size_;
+    }
+}
+
 void FileOutput::flush() {
     if (used_ > 0 && !file_.write(buffer_.data(), used_)) writeFailed(file_.error());
+    written(static_cast<std::int64_t>(used_));
     used_ = 0;
 }
 
@@ -33,6 +45,7 @@ void FileOutput::write(const void* data, std::size_t size) {
         flush();
         if (size >= buffer_.size()) {
             if (!file_.write(data, size)) writeFailed(file_.error());
+            written(static_cast<std::int64_t>(size));
             return;
         }
     }
@@ -55,6 +68,7 @@ std::int64_t FileOutput::copyFrom(platform::File& source, std::int64_t offset, s
         if (result.readFailed) readFailed(source, result.error);
         writeFailed(result.error);
     }
+    written(result.copied);
     return result.copied;
 }
 

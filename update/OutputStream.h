@@ -35,10 +35,13 @@ public:
 private:
     [[noreturn]] void writeFailed(const std::error_code& error);
     [[noreturn]] static void readFailed(platform::File& source, const std::error_code& error);
+    void written(std::int64_t bytes);
 
     platform::File& file_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    std::int64_t size_ = 0;         // bytes handed to the file so far
+    std::int64_t writtenBack_ = 0;  // bytes whose writing to the disk has been started
 };
 
 }  // namespace tessel

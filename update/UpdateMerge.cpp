@@ -109,17 +109,42 @@ void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, cons
     }
 }
 
-void copyKeptEntry(OutputStream& out, TGOBFile& source, UpdateHost& host, const PlannedEntry& entry) {
-    const GOBEntry& old = source.directory()[static_cast<std::size_t>(entry.sourceIndex)];
-    for (std::int64_t done = 0; done < entry.length;) {
-        const std::int64_t slice = std::min(entry.length - done, kCopySlice);
-        const std::int64_t copied = out.copyFrom(source.stream(), old.Offset + done, slice);
+// Kept entries that lie back to back in the old file, copied in one piece.
+struct KeptRun {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    std::vector<const GOBEntry*> entries;
+};
+
+std::vector<KeptRun> keptRuns(const UpdatePlan& plan, const TGOBFile& source) {
+    std::vector<KeptRun> runs;
+    for (const PlannedEntry& entry : plan.entries) {
+        if (entry.action != PlanAction::Keep) continue;
+        const GOBEntry& old = source.directory()[static_cast<std::size_t>(entry.sourceIndex)];
+        const bool joins = !runs.empty() && (old.Length == 0 || runs.back().offset + runs.back().length == old.Offset);
+        if (!joins) runs.push_back({old.Offset, 0, {}});
+        runs.back().length += old.Length;
+        runs.back().entries.push_back(&old);
+    }
+    return runs;
+}
+
+void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const KeptRun& run) {
+    for (std::int64_t done = 0; done < run.length;) {
+        const std::int64_t slice = std::min(run.length - done, kCopySlice);
+        const std::int64_t copied = out.copyFrom(source.stream(), run.offset + done, slice);
         if (copied != slice) {
-            throw Error("Stream read error\nThe mod file ended inside its entry " + quotedName(old.name()) + " (" +
+            // Name the entry the file ended in.
+            const std::int64_t end = run.offset + done + copied;
+            const GOBEntry* inside = run.entries.front();
+            for (const GOBEntry* entry : run.entries) {
+                if (entry->Offset <= end) inside = entry;
+            }
+            throw Error("Stream read error\nThe mod file ended inside its entry " + quotedName(inside->name()) + " (" +
                         platform::pathText(source.fileName()) + ")");
         }
         done += slice;
-        if (done < entry.length) host.processMessages();
+        if (done < run.length) host.processMessages();
     }
 }
 
@@ -282,9 +307,8 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
             host.processMessages();
         }
     }
-    for (const PlannedEntry& entry : plan.entries) {
-        if (entry.action != PlanAction::Keep) continue;
-        copyKeptEntry(*out, *source, host, entry);
+    for (const KeptRun& run : keptRuns(plan, *source)) {
+        copyKeptRun(*out, *source, host, run);
         host.processMessages();
     }
     out->flush();
