@@ -14,7 +14,8 @@ void Desktop::warning(QWidget* parent, const QString& text) {
 }
 
 void Desktop::message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 
@@ -32,23 +33,27 @@ QString qtFilter(const QString& filter) {
         QString patterns = parts[i + 1];
 #ifndef _WIN32
         // "*.*" means every file on Windows; elsewhere it would hide names without a dot.
-        if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
 #endif
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')'))) description.truncate(open);
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description.truncate(open);
         out << description.trimmed() + QLatin1String(" (") + patterns + QLatin1Char(')');
     }
     return out.join(QLatin1String(";;"));
 }
 
-std::optional<QString> Desktop::chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& directory,
-                                           const QString& fileName) {
+std::optional<QString> Desktop::chooseFile(QWidget* parent, const FileDialogSpec& spec,
+                                           const QString& directory, const QString& fileName) {
     QFileDialog dialog(parent, spec.title, directory, qtFilter(spec.filter));
     dialog.setFileMode(QFileDialog::ExistingFile);  // the chosen file must exist
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!fileName.isEmpty()) dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -59,12 +64,17 @@ std::optional<QString> Desktop::askPassword(QWidget* parent, const QString& entr
                                                             "password.\nPassword:")
                                                  .arg(entryName),
                                              QLineEdit::Password, QString(), &ok);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return password;
 }
 
-void Desktop::open(const QUrl& target) { QDesktopServices::openUrl(target); }
+void Desktop::open(const QUrl& target) {
+    QDesktopServices::openUrl(target);
+}
 
-int Desktop::showModal(QDialog* dialog) { return dialog->exec(); }
+int Desktop::showModal(QDialog* dialog) {
+    return dialog->exec();
+}
 
 }  // namespace tessel::app

@@ -10,7 +10,8 @@
 namespace tessel::app {
 
 QString errorReportText(const QString& text) {
-    if (!text.isEmpty() && text.back().unicode() > u'.') return text + QLatin1Char('.');
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + QLatin1Char('.');
     return text;
 }
 
@@ -18,7 +19,8 @@ void runHandler(Desktop& desktop, QWidget* parent, const std::function<void()>& 
     try {
         handler();
     } catch (const tessel::Error& e) {
-        if (!e.alreadyShown()) desktop.error(parent, errorReportText(fromCore(e.what())));
+        if (!e.alreadyShown())
+            desktop.error(parent, errorReportText(fromCore(e.what())));
     } catch (const std::bad_alloc&) {
         desktop.error(parent, errorReportText(QStringLiteral("Out of memory")));
     } catch (const std::exception& e) {

@@ -11,8 +11,9 @@ namespace tessel::app {
 
 const FileDialogSpec UpdateOpenDialog{QStringLiteral("Select Update File"),
                                       QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*")};
-const FileDialogSpec ModOpenDialog{QStringLiteral("Select Mod File"),
-                                   QStringLiteral("Containers (*.gob, *.goo)|*.gob;*.goo|All Files (*.*)|*.*")};
+const FileDialogSpec ModOpenDialog{
+    QStringLiteral("Select Mod File"),
+    QStringLiteral("Containers (*.gob, *.goo)|*.gob;*.goo|All Files (*.*)|*.*")};
 
 namespace {
 
@@ -35,11 +36,14 @@ void cutFirstDirectory(QString& dir, const Separators& s) {
         return;
     }
     const bool leading = dir.startsWith(s.separator);
-    if (leading) dir.remove(0, 1);
-    if (dir.startsWith(QLatin1Char('.'))) dir.remove(0, 4);  // the "...\" of an earlier cut
+    if (leading)
+        dir.remove(0, 1);
+    if (dir.startsWith(QLatin1Char('.')))
+        dir.remove(0, 4);  // the "...\" of an earlier cut
     const qsizetype at = dir.indexOf(s.separator);
     dir = at >= 0 ? s.ellipsis + dir.mid(at + 1) : QString();
-    if (leading) dir.prepend(s.separator);
+    if (leading)
+        dir.prepend(s.separator);
 }
 
 }  // namespace
@@ -50,7 +54,8 @@ QString ShortenPath(const QString& path, int maxWidth, const QFont& font, PathSt
     QString result = path;
 
     qsizetype split = path.lastIndexOf(s.separator);
-    if (style == PathStyle::Windows) split = std::max(split, path.lastIndexOf(QLatin1Char(':')));
+    if (style == PathStyle::Windows)
+        split = std::max(split, path.lastIndexOf(QLatin1Char(':')));
     QString dir = path.left(split + 1);
     const QString name = path.mid(split + 1);
     QString drive;
@@ -78,8 +83,10 @@ QString directoryOf(const QString& fileName) {
 }
 
 QString statusAfterChoice(const QString& chosen, const QString& other, const char* otherMissingText) {
-    if (chosen.isEmpty() || !platform::fileExists(toPath(chosen))) return {};
-    if (!other.isEmpty() && platform::fileExists(toPath(other))) return QString::fromLatin1(kStatusReady);
+    if (chosen.isEmpty() || !platform::fileExists(toPath(chosen)))
+        return {};
+    if (!other.isEmpty() && platform::fileExists(toPath(other)))
+        return QString::fromLatin1(kStatusReady);
     return QString::fromLatin1(otherMissingText);
 }
 

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 
 #include "ErrorReport.h"
 #include "FileSelection.h"
@@ -99,7 +99,8 @@ void TMainForm::buildControls() {
     HelpButton = button(this, "&Help", {90, 125, 75, 25});
     StatusBar = new TStatusBar({{365, true, false, {}}, {50, false, true, {}}}, this);
     StatusBar->setGeometry(0, 158, kClientWidth, 21);
-    StatusBar->setDrawPanel([this](QPainter& p, int panel, const QRect& r) { StatusBarDrawPanel(p, panel, r); });
+    StatusBar->setDrawPanel(
+        [this](QPainter& p, int panel, const QRect& r) { StatusBarDrawPanel(p, panel, r); });
 
     setTabOrder(SelectUpdateButton, SelectModButton);
     setTabOrder(SelectModButton, BackupBox);
@@ -119,12 +120,12 @@ void TMainForm::FormCreate() {
         desktop_.warning(this, QStringLiteral("Cannot find required file UnzDll.dll"));
         terminating_ = true;
         // Ends the program as soon as its event loop starts.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     runHandler(desktop_, this, [this] {
-        const QString programDirectory = QDir::toNativeSeparators(
-            QString::fromStdWString(environment_.system.programDirectory.wstring()));
+        const QString programDirectory =
+            QDir::toNativeSeparators(QString::fromStdWString(environment_.system.programDirectory.wstring()));
         LoadSettings(*this, LastDirectory, environment_.screenSize(), programDirectory);
         UpdateLabel->setText(QString::fromLatin1(kNoneSelected));
         UpdateLabel->adjustSize();
@@ -136,7 +137,8 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormClose() {
-    if (terminating_) return;  // ended by the start-up check: nothing is stored
+    if (terminating_)
+        return;  // ended by the start-up check: nothing is stored
     runHandler(desktop_, this, [this] { SaveSettings(*this, LastDirectory); });
 }
 
@@ -155,7 +157,8 @@ void TMainForm::selectFile(const FileDialogSpec& spec, QString& fileName, QLabel
             LastDirectory = directoryOf(fileName);
         }
         const QString status = statusAfterChoice(fileName, other, otherMissingText);
-        if (!status.isEmpty()) StatusBar->setPanelText(0, status);
+        if (!status.isEmpty())
+            StatusBar->setPanelText(0, status);
     });
 }
 
@@ -168,7 +171,8 @@ void TMainForm::SelectModButtonClick() {
 }
 
 void TMainForm::UpdateButtonClick() {
-    if (running_) return;  // one run at a time; the running one keeps its files and choices
+    if (running_)
+        return;  // one run at a time; the running one keeps its files and choices
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     UpdateRequest request;
@@ -181,7 +185,8 @@ void TMainForm::UpdateButtonClick() {
 }
 
 void TMainForm::AboutButtonClick() {
-    if (AboutForm) desktop_.showModal(AboutForm);
+    if (AboutForm)
+        desktop_.showModal(AboutForm);
 }
 
 void TMainForm::HelpButtonClick() {
@@ -189,7 +194,8 @@ void TMainForm::HelpButtonClick() {
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel == 1) drawLamps(painter, rect, Updating);
+    if (panel == 1)
+        drawLamps(painter, rect, Updating);
 }
 
 }  // namespace tessel::app

@@ -20,6 +20,8 @@ inline std::filesystem::path toPath(const QString& text) {
 }
 
 // Texts of the core (UTF-8) for the window.
-inline QString fromCore(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline QString fromCore(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace tessel::app

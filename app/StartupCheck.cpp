@@ -25,7 +25,8 @@ bool CheckUnzipLibrary(const SystemQueries& queries) {
         platform::pathFromText(GetSystemDir(queries) + kUnzDllName),
     };
     for (const auto& place : places) {
-        if (platform::fileExists(place)) return true;
+        if (platform::fileExists(place))
+            return true;
     }
     return false;
 }

@@ -4,7 +4,8 @@
 
 namespace tessel::app {
 
-TStatusBar::TStatusBar(std::vector<Panel> panels, QWidget* parent) : QWidget(parent), panels_(std::move(panels)) {}
+TStatusBar::TStatusBar(std::vector<Panel> panels, QWidget* parent)
+    : QWidget(parent), panels_(std::move(panels)) {}
 
 void TStatusBar::setPanelText(int panel, const QString& text) {
     panels_.at(std::size_t(panel)).text = text;
@@ -13,7 +14,8 @@ void TStatusBar::setPanelText(int panel, const QString& text) {
 
 QRect TStatusBar::panelRect(int panel) const {
     int left = 0;
-    for (int i = 0; i < panel; ++i) left += panels_[std::size_t(i)].width + 2;
+    for (int i = 0; i < panel; ++i)
+        left += panels_[std::size_t(i)].width + 2;
     // Panels sit two pixels below the bar's top edge, like the system's status bars.
     return QRect(left, 2, panels_.at(std::size_t(panel)).width, height() - 2);
 }
@@ -33,7 +35,8 @@ void TStatusBar::paintEvent(QPaintEvent*) {
             painter.drawLine(rect.topRight(), rect.bottomRight());
         }
         if (panel.ownerDrawn) {
-            if (draw_) draw_(painter, i, rect);
+            if (draw_)
+                draw_(painter, i, rect);
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
             painter.drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.text);

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     TMainForm form(TMainForm::Environment::real(desktop));
     TAboutForm about(desktop, &form);  // created hidden
     form.AboutForm = &about;
-    if (form.terminationRequested()) return 0;  // the unzip library is missing
+    if (form.terminationRequested())
+        return 0;  // the unzip library is missing
     form.show();
     return QApplication::exec();
 }

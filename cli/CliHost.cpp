@@ -6,12 +6,17 @@
 
 namespace tessel::cli {
 
-void CliHost::warning(const std::string& text) { std::cerr << text << "\n"; }
+void CliHost::warning(const std::string& text) {
+    std::cerr << text << "\n";
+}
 
-void CliHost::componentMessage(const std::string& text) { std::cerr << text << "\n"; }
+void CliHost::componentMessage(const std::string& text) {
+    std::cerr << text << "\n";
+}
 
 std::optional<std::string> CliHost::askPassword(const std::string& entryName) {
-    if (password_) return password_;
+    if (password_)
+        return password_;
     return platform::readSecret("Password for " + entryName + ": ");
 }
 

@@ -55,8 +55,10 @@ bool bothExist(const fs::path& update, const fs::path* container) {
 std::string readPasswordFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    if (!in || !std::getline(in, line)) throw Error("Cannot read the password file " + platform::pathText(file));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!in || !std::getline(in, line))
+        throw Error("Cannot read the password file " + platform::pathText(file));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     return line;
 }
 
@@ -75,7 +77,8 @@ int apply(const std::vector<std::string>& args) {
             files.push_back(args[i]);
         }
     }
-    if (files.size() != 2) throw UsageError{};
+    if (files.size() != 2)
+        throw UsageError{};
     request.UpdateFileName = platform::pathFromText(files[0]);
     request.ModFileName = platform::pathFromText(files[1]);
     request.UpdateCaption = files[0];
@@ -84,15 +87,18 @@ int apply(const std::vector<std::string>& args) {
     cli::CliHost host(password);
     TZipMaster zip(host);
     zip.Unattended = true;  // failures arrive as the error text, printed once
-    if (applyUpdate(request, zip, host) != UpdateOutcome::Completed) return 1;
+    if (applyUpdate(request, zip, host) != UpdateOutcome::Completed)
+        return 1;
     std::cout << kStatusCompleted << "\n";
     return 0;
 }
 
 int plan(const std::vector<std::string>& args) {
-    if (args.size() != 2) throw UsageError{};
+    if (args.size() != 2)
+        throw UsageError{};
     const fs::path update = platform::pathFromText(args[0]), container = platform::pathFromText(args[1]);
-    if (!bothExist(update, &container)) return 1;
+    if (!bothExist(update, &container))
+        return 1;
     ZipListing listing = listZipArchive(update);
     if (listing.state == ZipListing::State::Damaged) {
         throw Error("The update archive " + args[0] + " cannot be used: " + listing.problem);
@@ -109,9 +115,11 @@ int plan(const std::vector<std::string>& args) {
 }
 
 int list(const std::vector<std::string>& args) {
-    if (args.size() != 1) throw UsageError{};
+    if (args.size() != 1)
+        throw UsageError{};
     const fs::path container = platform::pathFromText(args[0]);
-    if (!bothExist(container, nullptr)) return 1;
+    if (!bothExist(container, nullptr))
+        return 1;
     TGOBFile source(container);
     for (const GOBEntry& entry : source.directory()) {
         std::cout << entry.Offset << '\t' << entry.Length << '\t' << shownName(entry.name()) << '\n';
@@ -121,12 +129,16 @@ int list(const std::vector<std::string>& args) {
 
 int run(const std::vector<std::string>& argv) {
     try {
-        if (argv.empty()) throw UsageError{};
+        if (argv.empty())
+            throw UsageError{};
         const std::string& command = argv[0];
         const std::vector<std::string> rest(argv.begin() + 1, argv.end());
-        if (command == "apply") return apply(rest);
-        if (command == "plan") return plan(rest);
-        if (command == "list") return list(rest);
+        if (command == "apply")
+            return apply(rest);
+        if (command == "plan")
+            return plan(rest);
+        if (command == "list")
+            return list(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
             return 0;
@@ -148,9 +160,12 @@ int run(const std::vector<std::string>& argv) {
 int wmain(int argc, wchar_t** argv) {
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(platform::pathText(fs::path(argv[i])));
+    for (int i = 1; i < argc; ++i)
+        args.push_back(platform::pathText(fs::path(argv[i])));
     return run(args);
 }
 #else
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

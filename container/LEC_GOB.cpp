@@ -52,7 +52,8 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName) : fileName_(fileName) 
         throw Error("Cannot open file " + shown + "\n" + reason);
     }
     fileSize_ = stream_.size();
-    if (fileSize_ < 0) throw Error("Cannot open file " + shown + "\n" + platform::describe(stream_.error()));
+    if (fileSize_ < 0)
+        throw Error("Cannot open file " + shown + "\n" + platform::describe(stream_.error()));
 
     // A header cut short keeps zeros where nothing arrived.
     std::uint8_t head[GOBHeader::kSize] = {};
@@ -60,7 +61,8 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName) : fileName_(fileName) 
         throw Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
     }
     header_ = GOBHeader::decode(head);
-    if (header_.EntryCount <= 0) return;  // no directory to read
+    if (header_.EntryCount <= 0)
+        return;  // no directory to read
 
     const std::int64_t directoryStart = static_cast<std::int64_t>(header_.DirectoryMark) - 4;
     const std::int64_t directoryBytes = static_cast<std::int64_t>(header_.EntryCount) * GOBEntry::kSize;
@@ -76,7 +78,8 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName) : fileName_(fileName) 
     // Records cut short by the end of the file keep zeros where nothing arrived.
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(directoryBytes), 0);
     const std::int64_t available = std::clamp<std::int64_t>(fileSize_ - directoryStart, 0, directoryBytes);
-    if (available > 0 && stream_.readAt(raw.data(), static_cast<std::size_t>(available), directoryStart) < 0) {
+    if (available > 0 &&
+        stream_.readAt(raw.data(), static_cast<std::size_t>(available), directoryStart) < 0) {
         throw Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
     }
     directory_.reserve(static_cast<std::size_t>(header_.EntryCount));

@@ -29,8 +29,8 @@ struct GOBEntry {
     static constexpr std::size_t kSize = 136;
     static constexpr std::size_t kNameSize = 128;
 
-    std::int32_t Offset = 0;  // position of the first data byte
-    std::int32_t Length = 0;  // number of data bytes
+    std::int32_t Offset = 0;             // position of the first data byte
+    std::int32_t Length = 0;             // number of data bytes
     std::array<char, kNameSize> Name{};  // ended by the first NUL; a 128-byte name has none
 
     // The name as text: the bytes up to the first NUL, or all 128.
@@ -78,9 +78,9 @@ inline void putLE32(std::uint8_t* out, std::int32_t value) {
 }
 
 inline std::int32_t getLE32(const std::uint8_t* in) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-                                     static_cast<std::uint32_t>(in[2]) << 16 |
-                                     static_cast<std::uint32_t>(in[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+        static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24);
 }
 
 }  // namespace tessel

@@ -15,12 +15,14 @@ namespace tessel::platform {
 
 std::string oemToAnsi(std::string_view oem) {
     std::string out(oem);
-    if (!out.empty()) OemToCharBuffA(out.data(), out.data(), static_cast<DWORD>(out.size()));
+    if (!out.empty())
+        OemToCharBuffA(out.data(), out.data(), static_cast<DWORD>(out.size()));
     return out;
 }
 
 std::string ansiToUtf8(std::string_view ansi) {
-    if (ansi.empty()) return {};
+    if (ansi.empty())
+        return {};
     int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::vector<wchar_t> buffer(static_cast<std::size_t>(wide));
     MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), buffer.data(), wide);
@@ -37,7 +39,8 @@ namespace {
 // Converts one byte with iconv; empty when the target code page has no such character.
 std::string convertByte(const char* from, const char* to, unsigned char byte) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
     char in[1] = {static_cast<char>(byte)};
     char out[8];
     char* inPtr = in;
@@ -45,7 +48,8 @@ std::string convertByte(const char* from, const char* to, unsigned char byte) {
     std::size_t inLeft = 1, outLeft = sizeof out;
     std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0)
+        return {};
     return std::string(out, static_cast<std::size_t>(outPtr - out));
 }
 
@@ -79,7 +83,8 @@ std::string oemToAnsi(std::string_view oem) {
     std::string out(oem);
     for (char& c : out) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte >= 128) c = tables().oemToAnsi[byte - 128];
+        if (byte >= 128)
+            c = tables().oemToAnsi[byte - 128];
     }
     return out;
 }

@@ -16,9 +16,13 @@
 
 namespace tessel::platform {
 
-File::~File() { release(); }
+File::~File() {
+    release();
+}
 
-File::File(File&& other) noexcept { *this = std::move(other); }
+File::File(File&& other) noexcept {
+    *this = std::move(other);
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -55,7 +59,8 @@ CopyResult plainCopy(File& source, std::int64_t offset, File& target, std::int64
             result.readFailed = true;
             return result;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         if (!target.write(buffer.data(), static_cast<std::size_t>(got))) {
             result.error = target.error();
             return result;
@@ -69,7 +74,9 @@ CopyResult plainCopy(File& source, std::int64_t offset, File& target, std::int64
 
 #ifdef _WIN32
 
-void File::setError() { error_ = std::error_code(static_cast<int>(GetLastError()), std::system_category()); }
+void File::setError() {
+    error_ = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
 
 void File::release() noexcept {
     if (handle_) {
@@ -102,7 +109,8 @@ std::int64_t File::read(void* data, std::size_t size) {
             setError();
             return -1;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += got;
     }
     return static_cast<std::int64_t>(done);
@@ -163,9 +171,11 @@ bool File::sync() {
 void File::startWriteback(std::int64_t, std::int64_t) {}  // the cache manager writes behind on its own
 
 bool File::close() {
-    if (!handle_) return true;
+    if (!handle_)
+        return true;
     bool ok = CloseHandle(handle_) != 0;
-    if (!ok) setError();
+    if (!ok)
+        setError();
     handle_ = nullptr;
     return ok;
 }
@@ -176,7 +186,9 @@ CopyResult copyRange(File& source, std::int64_t offset, File& target, std::int64
 
 #else  // POSIX
 
-void File::setError() { error_ = std::error_code(errno, std::generic_category()); }
+void File::setError() {
+    error_ = std::error_code(errno, std::generic_category());
+}
 
 void File::release() noexcept {
     if (fd_ >= 0) {
@@ -228,11 +240,13 @@ std::int64_t File::read(void* data, std::size_t size) {
     while (done < size) {
         ssize_t got = ::read(fd_, static_cast<char*>(data) + done, size - done);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             setError();
             return -1;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);
@@ -244,11 +258,13 @@ std::int64_t File::readAt(void* data, std::size_t size, std::int64_t offset) {
         ssize_t got = ::pread(fd_, static_cast<char*>(data) + done, size - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             setError();
             return -1;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);
@@ -259,7 +275,8 @@ bool File::write(const void* data, std::size_t size) {
     while (done < size) {
         ssize_t put = ::write(fd_, static_cast<const char*>(data) + done, size - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             setError();
             return false;
         }
@@ -303,7 +320,8 @@ void File::startWriteback(std::int64_t offset, std::int64_t length) {
 }
 
 bool File::close() {
-    if (fd_ < 0) return true;
+    if (fd_ < 0)
+        return true;
     int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && errno != EINTR) {
@@ -319,10 +337,12 @@ CopyResult copyRange(File& source, std::int64_t offset, File& target, std::int64
 #ifdef __linux__
     while (done < length) {
         off_t from = static_cast<off_t>(offset + done);
-        ssize_t n = ::copy_file_range(source.descriptor(), &from, target.descriptor(), nullptr,
-                                      static_cast<std::size_t>(std::min<std::int64_t>(length - done, 1 << 30)), 0);
+        ssize_t n =
+            ::copy_file_range(source.descriptor(), &from, target.descriptor(), nullptr,
+                              static_cast<std::size_t>(std::min<std::int64_t>(length - done, 1 << 30)), 0);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
                 errno == EPERM) {
                 break;  // the kernel cannot do it here: finish with the plain copy
@@ -332,11 +352,13 @@ CopyResult copyRange(File& source, std::int64_t offset, File& target, std::int64
             result.readFailed = errno != ENOSPC && errno != EFBIG && errno != EDQUOT && errno != EBADF;
             return result;
         }
-        if (n == 0) return result;  // the source ended early
+        if (n == 0)
+            return result;  // the source ended early
         done += n;
     }
 #endif
-    if (done == length) return result;
+    if (done == length)
+        return result;
     CopyResult rest = plainCopy(source, offset + done, target, length - done);
     rest.copied += done;
     return rest;

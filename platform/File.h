@@ -52,9 +52,13 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 #ifdef _WIN32
-    void* handle() const { return handle_; }
+    void* handle() const {
+        return handle_;
+    }
 #else
-    int descriptor() const { return fd_; }
+    int descriptor() const {
+        return fd_;
+    }
 #endif
 
 private:

@@ -22,7 +22,8 @@ bool fileExists(const fs::path& path) {
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-    if (a.lexically_normal() == b.lexically_normal()) return true;
+    if (a.lexically_normal() == b.lexically_normal())
+        return true;
     std::error_code ec;
     bool same = fs::equivalent(a, b, ec);
     return !ec && same;
@@ -64,30 +65,37 @@ std::error_code copyPermissions(const fs::path& model, File&) {
 #else
 
 std::error_code replaceFile(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return std::error_code(errno, std::generic_category());
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return std::error_code(errno, std::generic_category());
     return {};
 }
 
 std::error_code removeFile(const fs::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::error_code(errno, std::generic_category());
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return std::error_code(errno, std::generic_category());
     return {};
 }
 
 std::error_code syncDirectoryOf(const fs::path& path) {
     fs::path dir = path.parent_path();
-    if (dir.empty()) dir = ".";
+    if (dir.empty())
+        dir = ".";
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::error_code(errno, std::generic_category());
+    if (fd < 0)
+        return std::error_code(errno, std::generic_category());
     std::error_code result;
-    if (::fsync(fd) != 0 && errno != EINVAL) result = std::error_code(errno, std::generic_category());
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        result = std::error_code(errno, std::generic_category());
     ::close(fd);
     return result;
 }
 
 std::error_code copyPermissions(const fs::path& model, File& file) {
     struct stat st {};
-    if (::stat(model.c_str(), &st) != 0) return std::error_code(errno, std::generic_category());
-    if (::fchmod(file.descriptor(), st.st_mode & 07777) != 0) return std::error_code(errno, std::generic_category());
+    if (::stat(model.c_str(), &st) != 0)
+        return std::error_code(errno, std::generic_category());
+    if (::fchmod(file.descriptor(), st.st_mode & 07777) != 0)
+        return std::error_code(errno, std::generic_category());
     return {};
 }
 

@@ -10,9 +10,13 @@
 
 namespace tessel::platform {
 
-Module::~Module() { unload(); }
+Module::~Module() {
+    unload();
+}
 
-Module::Module(Module&& other) noexcept { *this = std::move(other); }
+Module::Module(Module&& other) noexcept {
+    *this = std::move(other);
+}
 
 Module& Module::operator=(Module&& other) noexcept {
     if (this != &other) {
@@ -42,7 +46,8 @@ void* Module::symbol(const char* name) const {
 }
 
 void Module::unload() noexcept {
-    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+    if (handle_)
+        FreeLibrary(static_cast<HMODULE>(handle_));
     handle_ = nullptr;
 }
 
@@ -61,10 +66,13 @@ bool Module::load(const std::filesystem::path& file) {
     return true;
 }
 
-void* Module::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* Module::symbol(const char* name) const {
+    return handle_ ? dlsym(handle_, name) : nullptr;
+}
 
 void Module::unload() noexcept {
-    if (handle_) dlclose(handle_);
+    if (handle_)
+        dlclose(handle_);
     handle_ = nullptr;
 }
 

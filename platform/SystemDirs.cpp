@@ -24,7 +24,8 @@ std::string withSeparator(std::string dir) {
 #else
     const char separator = '/';
 #endif
-    if (!dir.empty() && dir.back() != separator) dir += separator;
+    if (!dir.empty() && dir.back() != separator)
+        dir += separator;
     return dir;
 }
 
@@ -45,8 +46,10 @@ fs::path programDirectory() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) return fs::path(std::wstring(buffer.data(), n)).parent_path();
+        if (n == 0)
+            return {};
+        if (n < buffer.size())
+            return fs::path(std::wstring(buffer.data(), n)).parent_path();
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -54,14 +57,16 @@ fs::path programDirectory() {
 std::string windowsDirectory() {
     wchar_t buffer[262];
     UINT n = GetWindowsDirectoryW(buffer, 262);
-    if (n == 0 || n >= 262) return {};
+    if (n == 0 || n >= 262)
+        return {};
     return withSeparator(pathText(fs::path(std::wstring(buffer, n))));
 }
 
 std::string systemDirectory() {
     wchar_t buffer[262];
     UINT n = GetSystemDirectoryW(buffer, 262);
-    if (n == 0 || n >= 262) return {};
+    if (n == 0 || n >= 262)
+        return {};
     return withSeparator(pathText(fs::path(std::wstring(buffer, n))));
 }
 
@@ -70,13 +75,18 @@ std::string systemDirectory() {
 fs::path programDirectory() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
+    if (ec)
+        return {};
     return exe.parent_path();
 }
 
-std::string windowsDirectory() { return withSeparator(TESSEL_INSTALL_MODULE_DIR); }
+std::string windowsDirectory() {
+    return withSeparator(TESSEL_INSTALL_MODULE_DIR);
+}
 
-std::string systemDirectory() { return withSeparator("/usr/lib"); }
+std::string systemDirectory() {
+    return withSeparator("/usr/lib");
+}
 
 #endif
 

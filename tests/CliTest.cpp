@@ -22,8 +22,8 @@ struct CliRun {
 
 CliRun cli(const TempDir& dir, const std::string& arguments) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = std::string("'") + TESSEL_CLI + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                err.string() + "' </dev/null";
+    const std::string command = std::string("'") + TESSEL_CLI + "' " + arguments + " >'" + out.string() +
+                                "' 2>'" + err.string() + "' </dev/null";
     const int status = std::system(command.c_str());
     CliRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -45,7 +45,8 @@ protected:
     std::string files() const { return "'" + update().string() + "' '" + mod().string() + "'"; }
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -59,8 +60,9 @@ TEST_F(Cli, ApplyReportsCompletionAndKeepsABackup) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Update completed\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readFile(mod()),
-              buildGob({.items = {{"mat\\foo.mat", "new data"}, {"new.txt", "n"}, {"cog\\keep.cog", "kept"}}}));
+    EXPECT_EQ(
+        readFile(mod()),
+        buildGob({.items = {{"mat\\foo.mat", "new data"}, {"new.txt", "n"}, {"cog\\keep.cog", "kept"}}}));
     EXPECT_EQ(readFile(dir / "mymod.~go"), original);
     EXPECT_EQ(leftovers(), (std::vector<std::string>{"fix.zip", "mymod.gob", "mymod.~go"}));
 }
@@ -115,13 +117,14 @@ TEST_F(Cli, PasswordFromAFile) {
 
     CliRun with = cli(dir, "apply --password-file '" + (dir / "pw.txt").string() + "' " + files());
     EXPECT_EQ(with.exitCode, 0) << with.err;
-    EXPECT_EQ(readFile(mod()), buildGob({.items = {{"secret.txt", "hidden"},
-                                                   {"MAT\\Foo.mat", "old"},
-                                                   {"cog\\keep.cog", "kept"}}}));
+    EXPECT_EQ(
+        readFile(mod()),
+        buildGob({.items = {{"secret.txt", "hidden"}, {"MAT\\Foo.mat", "old"}, {"cog\\keep.cog", "kept"}}}));
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {
-    for (const char* arguments : {"", "frobnicate", "apply onlyone.zip", "apply --bogus a b", "list", "plan a"}) {
+    for (const char* arguments :
+         {"", "frobnicate", "apply onlyone.zip", "apply --bogus a b", "list", "plan a"}) {
         SCOPED_TRACE(arguments);
         CliRun r = cli(dir, arguments);
         EXPECT_EQ(r.exitCode, 2);

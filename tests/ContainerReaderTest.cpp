@@ -17,7 +17,9 @@ struct ReadCase {
     std::vector<GOBEntry> directory;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 GOBEntry record(std::int32_t offset, std::int32_t length, const std::string& name) {
     GOBEntry e;
@@ -33,21 +35,33 @@ std::string headerBytes(std::int32_t mark, std::int32_t count) {
 }
 
 std::vector<ReadCase> readCases() {
-    const std::string twoEntries = buildGob({.headerWord2 = 7, .items = {{"a.txt", "AAA"}, {"dir\\b.mat", "BB"}}});
+    const std::string twoEntries =
+        buildGob({.headerWord2 = 7, .items = {{"a.txt", "AAA"}, {"dir\\b.mat", "BB"}}});
     const std::string name128(128, 'n');
     return {
-        {"TwoEntries", twoEntries, {0x20424F47, 20, 7, 2}, {record(288, 3, "a.txt"), record(291, 2, "dir\\b.mat")}},
+        {"TwoEntries",
+         twoEntries,
+         {0x20424F47, 20, 7, 2},
+         {record(288, 3, "a.txt"), record(291, 2, "dir\\b.mat")}},
         {"ZeroEntries", headerBytes(20, 0), {0x20424F47, 20, 7, 0}, {}},
         {"NegativeCount", headerBytes(20, -5), {0x20424F47, 20, 7, -5}, {}},
         {"ShorterThanHeader", std::string("GOB \x14\x00", 6), {0x20424F47, 20, 0, 0}, {}},
-        {"DirectoryCutShort", headerBytes(20, 3) + le32(100) + le32(5) + "x.txt" + std::string(10, '\0'),
+        {"DirectoryCutShort",
+         headerBytes(20, 3) + le32(100) + le32(5) + "x.txt" + std::string(10, '\0'),
          {0x20424F47, 20, 7, 3},
          {record(100, 5, "x.txt"), record(0, 0, ""), record(0, 0, "")}},
-        {"NameWithoutNul", headerBytes(20, 1) + le32(152) + le32(0) + name128, {0x20424F47, 20, 7, 1},
+        {"NameWithoutNul",
+         headerBytes(20, 1) + le32(152) + le32(0) + name128,
+         {0x20424F47, 20, 7, 1},
          {record(152, 0, name128)}},
-        {"DirectoryElsewhere", headerBytes(40, 1) + std::string(20, 'z') + le32(9) + le32(1) + nameField("far"),
-         {0x20424F47, 40, 7, 1}, {record(9, 1, "far")}},
-        {"DirectoryBeyondEnd", headerBytes(5000, 2), {0x20424F47, 5000, 7, 2}, {record(0, 0, ""), record(0, 0, "")}},
+        {"DirectoryElsewhere",
+         headerBytes(40, 1) + std::string(20, 'z') + le32(9) + le32(1) + nameField("far"),
+         {0x20424F47, 40, 7, 1},
+         {record(9, 1, "far")}},
+        {"DirectoryBeyondEnd",
+         headerBytes(5000, 2),
+         {0x20424F47, 5000, 7, 2},
+         {record(0, 0, ""), record(0, 0, "")}},
     };
 }
 
@@ -85,7 +99,8 @@ TEST(ContainerReader, NameEndsAtFirstNulAndKeepsTheRestOfTheField) {
 
 TEST(ContainerReader, LargeDirectoryInsideTheFileIsRead) {
     GobSpec spec;
-    for (int i = 0; i < 8300; ++i) spec.items.push_back({"e" + std::to_string(i), std::string(1, 'x')});
+    for (int i = 0; i < 8300; ++i)
+        spec.items.push_back({"e" + std::to_string(i), std::string(1, 'x')});
     TempDir dir;
     writeFile(dir / "big.gob", buildGob(spec));
     TGOBFile gob(dir / "big.gob");
@@ -99,7 +114,9 @@ struct DamagedCase {
     const char* expected;
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ContainerDamaged : public testing::TestWithParam<DamagedCase> {};
 
@@ -117,11 +134,12 @@ TEST_P(ContainerDamaged, IsRefusedWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContainerDamaged,
-    testing::Values(DamagedCase{"DirectoryBeforeStart", headerBytes(3, 1) + std::string(136, '\0'), "before the start"},
+    testing::Values(DamagedCase{"DirectoryBeforeStart", headerBytes(3, 1) + std::string(136, '\0'),
+                                "before the start"},
                     DamagedCase{"NegativeMark", headerBytes(-100, 1), "before the start"},
                     DamagedCase{"HugeCountPastEnd", headerBytes(20, 0x7FFFFFFF), "runs past the end"},
-                    DamagedCase{"CountJustOverTablePastEnd", headerBytes(20, 8193) + std::string(136 * 8192, '\0'),
-                                "runs past the end"}),
+                    DamagedCase{"CountJustOverTablePastEnd",
+                                headerBytes(20, 8193) + std::string(136 * 8192, '\0'), "runs past the end"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContainerReader, MissingFileCannotBeOpened) {
@@ -130,7 +148,8 @@ TEST(ContainerReader, MissingFileCannotBeOpened) {
         TGOBFile gob(dir / "none.gob");
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file " + (dir / "none.gob").string(), 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file " + (dir / "none.gob").string(), 0), 0u)
+            << e.what();
     }
 }
 

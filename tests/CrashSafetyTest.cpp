@@ -20,7 +20,8 @@ namespace {
 
 std::string block(std::size_t size, char seed) {
     std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>(seed + (i * 131) % 251);
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>(seed + (i * 131) % 251);
     return s;
 }
 
@@ -39,7 +40,8 @@ TEST_P(CrashSafety, KillAtAnyMomentLeavesAWholeContainer) {
     const std::string oldBytes = readFile(oldContainer);
 
     std::vector<std::string> options{"apply"};
-    if (!backup) options.push_back("--no-backup");
+    if (!backup)
+        options.push_back("--no-backup");
     auto argumentsFor = [&](const fs::path& runDir) {
         std::vector<std::string> a = options;
         a.push_back(update.string());
@@ -78,7 +80,8 @@ TEST_P(CrashSafety, KillAtAnyMomentLeavesAWholeContainer) {
         SCOPED_TRACE("kill " + std::to_string(i));
         if (fs::exists(mod)) {
             const std::string now = readFile(mod);
-            ASSERT_TRUE(now == oldBytes || now == newBytes) << "the container is neither the old nor the new one";
+            ASSERT_TRUE(now == oldBytes || now == newBytes)
+                << "the container is neither the old nor the new one";
             now == oldBytes ? ++sawOld : ++sawNew;
         } else {
             ASSERT_TRUE(backup) << "without a backup the container must never be missing";

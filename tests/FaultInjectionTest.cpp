@@ -23,7 +23,9 @@ struct Fault {
     std::vector<const char*> expected;  // all of these in the error text
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.label;
+}
 
 std::vector<Fault> faults() {
     return {
@@ -39,13 +41,18 @@ std::vector<Fault> faults() {
         {"DirectoryNotWritable",
          [](const fs::path& dir, ChildOptions& child) {
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
              child.setup = [] {
-                 if (!dropRootRights()) _exit(125);
+                 if (!dropRootRights())
+                     _exit(125);
              };
          },
          {"Cannot create file", "mymod.tmp", "Permission denied"}},
-        {"ContainerReadOnly", [](const fs::path& dir, ChildOptions&) { fs::permissions(dir / "mymod.gob", fs::perms::owner_read); },
+        {"ContainerReadOnly",
+         [](const fs::path& dir, ChildOptions&) {
+             fs::permissions(dir / "mymod.gob", fs::perms::owner_read);
+         },
          {"read-only"}},
         {"BackupNameIsADirectory",
          [](const fs::path& dir, ChildOptions&) {
@@ -73,7 +80,8 @@ TEST_P(FaultInjection, EndsWithAClearErrorAndTheContainerAsItWas) {
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out.find("Update completed"), std::string::npos);
-    for (const char* text : GetParam().expected) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    for (const char* text : GetParam().expected)
+        EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
     EXPECT_TRUE(readFile(dir / "mymod.gob") == original) << "the container changed";
     EXPECT_FALSE(fs::exists(dir / "mymod.tmp"));
     EXPECT_FALSE(fs::is_regular_file(dir / "mymod.~go"));
@@ -88,7 +96,8 @@ TEST(FaultInjection, ContainerOpenInAnotherRunIsRefused) {
     writeFile(dir / "fix.zip", buildZip({{"b", "B"}}));
     const std::string original = readFile(dir / "mymod.gob");
     TGOBFile otherRun(dir / "mymod.gob");  // holds the container's lock
-    ChildResult r = runCli({"apply", (dir / "fix.zip").string(), (dir / "mymod.gob").string()}, {{}, dir / "output"});
+    ChildResult r =
+        runCli({"apply", (dir / "fix.zip").string(), (dir / "mymod.gob").string()}, {{}, dir / "output"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir / "mymod.gob"), original);

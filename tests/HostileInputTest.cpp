@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <functional>
 #include <unistd.h>
+#include <functional>
 
 #include "support/ChildProcess.h"
 #include "support/GobBuilder.h"
@@ -39,7 +39,9 @@ struct Hostile {
     Bytes expectedContainer;    // ...and give exactly this
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.label; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.label;
+}
 
 std::string header(std::int32_t mark, std::int32_t count) {
     return le32(0x20424F47) + le32(mark) + le32(0) + le32(count);
@@ -51,10 +53,12 @@ std::string overlapping(const std::string& zip, int copies) {
     const std::size_t end = zip.rfind("PK\x05\x06");
     const std::string record = zip.substr(central, end - central);
     std::string directory;
-    for (int i = 0; i < copies; ++i) directory += record;
+    for (int i = 0; i < copies; ++i)
+        directory += record;
     const auto count = static_cast<std::uint16_t>(copies);
-    return zip.substr(0, central) + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(count) + le16(count) +
-           le32(static_cast<std::int32_t>(directory.size())) + le32(static_cast<std::int32_t>(central)) + le16(0);
+    return zip.substr(0, central) + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(count) +
+           le16(count) + le32(static_cast<std::int32_t>(directory.size())) +
+           le32(static_cast<std::int32_t>(central)) + le16(0);
 }
 
 std::vector<Hostile> hostileInputs() {
@@ -70,43 +74,50 @@ std::vector<Hostile> hostileInputs() {
     const std::string u = update(), good = goodContainer();
     std::vector<Hostile> rows = {
         // Containers
-        {"CountNegative", bytes(header(20, -1)), update, "", bytes(buildGob({.items = {{"new.txt", "new"}}}))},
+        {"CountNegative", bytes(header(20, -1)), update, "",
+         bytes(buildGob({.items = {{"new.txt", "new"}}}))},
         {"CountAbsurd", bytes(header(20, 0x7FFFFFFF)), update, "runs past the end", none},
         {"CountJustOverTheTablePastTheEnd", bytes(header(20, 8193)), update, "runs past the end", none},
-        {"DirectoryBeforeTheStart", bytes(header(0, 1) + std::string(136, 'z')), update, "before the start", none},
+        {"DirectoryBeforeTheStart", bytes(header(0, 1) + std::string(136, 'z')), update, "before the start",
+         none},
         {"DirectoryBeyondTheEnd", bytes(header(1 << 30, 2)), update, "",
          bytes(buildGob({.directoryMark = 1 << 30, .items = {{"new.txt", "new"}, {"", ""}, {"", ""}}}))},
-        {"EntryOffsetNegative", bytes(buildGob({.items = {{"a.mat", "AAAA", -7}}})), update, "lies outside the file",
-         none},
-        {"EntryLengthPastTheEnd", bytes(buildGob({.items = {{"a.mat", "AAAA", std::nullopt, 0x7FFFFFFF}}})), update,
+        {"EntryOffsetNegative", bytes(buildGob({.items = {{"a.mat", "AAAA", -7}}})), update,
          "lies outside the file", none},
+        {"EntryLengthPastTheEnd", bytes(buildGob({.items = {{"a.mat", "AAAA", std::nullopt, 0x7FFFFFFF}}})),
+         update, "lies outside the file", none},
         {"EntryLengthNegative", bytes(buildGob({.items = {{"a.mat", "AAAA", std::nullopt, -1}}})), update,
          "lies outside the file", none},
         {"NameOf128BytesWithoutNul", bytes(buildGob({.items = {{name128, "data"}}})), update, "",
          bytes(buildGob({.items = {{"new.txt", "new"}, {name128, "data"}}}))},
         {"CutInsideTheHeader", bytes(good.substr(0, 10)), update, "",
          bytes(buildGob({.directoryMark = 0x14, .items = {{"new.txt", "new"}}}))},
-        {"CutInsideTheDirectory", bytes(good.substr(0, 16 + 136 + 50)), update, "lies outside the file", none},
+        {"CutInsideTheDirectory", bytes(good.substr(0, 16 + 136 + 50)), update, "lies outside the file",
+         none},
         // Archives
         {"ArchiveCutShort", goodContainer, bytes(u.substr(0, u.size() - 30)), "not a ZIP archive", none},
         {"DirectoryCountFarTooLarge", goodContainer,
-         bytes(u.substr(0, u.size() - 12) + le16(0xFFFE) + u.substr(u.size() - 10)), "central directory is damaged",
+         bytes(u.substr(0, u.size() - 12) + le16(0xFFFE) + u.substr(u.size() - 10)),
+         "central directory is damaged", none},
+        {"DeclaredSizeTooLarge", goodContainer,
+         bytes(buildZip({{"x.bin", "abc", kUnix, false, 0, {}, {}, 3000}})), "is damaged", none},
+        {"DeclaredSizeTooSmall", goodContainer,
+         bytes(buildZip({{"x.bin", "abcdef", kUnix, true, 0, {}, {}, 2}})), "not as long as the archive says",
          none},
-        {"DeclaredSizeTooLarge", goodContainer, bytes(buildZip({{"x.bin", "abc", kUnix, false, 0, {}, {}, 3000}})),
-         "is damaged", none},
-        {"DeclaredSizeTooSmall", goodContainer, bytes(buildZip({{"x.bin", "abcdef", kUnix, true, 0, {}, {}, 2}})),
-         "not as long as the archive says", none},
         {"BombDeclaredAsLarge", goodContainer,
-         bytes(buildZip({{"bomb.bin", "tiny", kUnix, false, 0, {}, {}, {}, 3ull << 30}})), "larger than 2 GB", none},
+         bytes(buildZip({{"bomb.bin", "tiny", kUnix, false, 0, {}, {}, {}, 3ull << 30}})), "larger than 2 GB",
+         none},
         {"BombDeclaredAsSmall", goodContainer,
          [zeros] { return buildZip({{"bomb.bin", zeros(), kUnix, true, 0, {}, {}, 1000}}); },
          "not as long as the archive says", none},
         {"ManyEntriesSharingOneBomb", goodContainer,
-         [zeros] { return overlapping(buildZip({{"bomb.bin", zeros(), kUnix, true}}), 40); }, "larger than 2 GB",
-         none},
+         [zeros] { return overlapping(buildZip({{"bomb.bin", zeros(), kUnix, true}}), 40); },
+         "larger than 2 GB", none},
         {"EmptyName", goodContainer, bytes(buildZip({{"", "nameless"}, {"new.txt", "new"}})), "",
-         bytes(buildGob({.items = {{"new.txt", "new"}, {"a.mat", "AAAA"}, {"b.mat", "BB"}, {"c.mat", "C"}}}))},
-        {"NameOf300Bytes", goodContainer, bytes(buildZip({{std::string(300, 'n'), "long"}})), "at most 127", none},
+         bytes(
+             buildGob({.items = {{"new.txt", "new"}, {"a.mat", "AAAA"}, {"b.mat", "BB"}, {"c.mat", "C"}}}))},
+        {"NameOf300Bytes", goodContainer, bytes(buildZip({{std::string(300, 'n'), "long"}})), "at most 127",
+         none},
         {"UnknownCompression", goodContainer, bytes(buildZip({{"x.bin", "data", kUnix, false, 0, 77}})),
          "cannot be unpacked", none},
         {"StrongEncryption", goodContainer, bytes(buildZip({{"x.bin", "data", kUnix, false, 0x41}})),

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-
 #include <functional>
 
 #include "container/Error.h"
+#include "platform/FileSystem.h"
 #include "support/FakeUnzipper.h"
 #include "support/GobBuilder.h"
 #include "support/RecordingHost.h"
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
 #include "unzdll/UnzDll.h"
-#include "platform/FileSystem.h"
 #include "update/UpdateMerge.h"
 
 namespace fs = std::filesystem;
@@ -23,16 +22,19 @@ namespace {
 // went through reaches the file.
 class FailingOutput : public OutputStream {
 public:
-    FailingOutput(std::unique_ptr<OutputStream> inner, std::int64_t limit) : inner_(std::move(inner)), left_(limit) {}
+    FailingOutput(std::unique_ptr<OutputStream> inner, std::int64_t limit)
+        : inner_(std::move(inner)), left_(limit) {}
     void write(const void* data, std::size_t size) override {
         const auto n = static_cast<std::int64_t>(size);
         inner_->write(data, static_cast<std::size_t>(std::min(n, left_)));
-        if (n > left_) fail();
+        if (n > left_)
+            fail();
         left_ -= n;
     }
     std::int64_t copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) override {
         std::int64_t copied = inner_->copyFrom(source, offset, std::min(length, left_));
-        if (length > left_) fail();
+        if (length > left_)
+            fail();
         left_ -= copied;
         return copied;
     }
@@ -66,9 +68,11 @@ struct Scene {
 
     UpdateOutcome run(bool backup = true, const MergeOptions& options = {}) {
         std::map<std::string, std::string> data;
-        for (const ZipItem& item : items) data[item.name] = item.data;
+        for (const ZipItem& item : items)
+            data[item.name] = item.data;
         auto fake = std::make_unique<FakeUnzipper>(data, log);
-        if (tweak) tweak(*fake);
+        if (tweak)
+            tweak(*fake);
         TZipMaster zip(host, std::move(fake));
         zip.Unattended = unattended;
         UpdateRequest request{zipPath, modPath, backup, "update caption", "mod caption"};
@@ -100,7 +104,8 @@ void expectUntouched(const Scene& s, const std::string& original) {
     if (s.backup() != s.modPath) {
         EXPECT_FALSE(fs::is_regular_file(s.backup())) << "backup made by a failed run";
     }
-    for (const auto& status : s.host.statuses) EXPECT_NE(status, kStatusCompleted);
+    for (const auto& status : s.host.statuses)
+        EXPECT_NE(status, kStatusCompleted);
 }
 
 GobSpec sampleContainer() {
@@ -137,7 +142,9 @@ TEST(Merge, RebuildsTheContainerUpdateEntriesFirstThenKeptOnes) {
 
 TEST(Merge, EmptyUpdateRewritesEveryEntryWithTheDirectoryAtSixteen) {
     // The source directory stands after the data, and DirectoryMark says so.
-    const std::string data = "first" "second";
+    const std::string data =
+        "first"
+        "second";
     const std::string source = le32(0x20424F47) + le32(16 + 11 + 4 + 4) + le32(0) + le32(3) + data + "pad!" +
                                le32(16) + le32(5) + nameField("one") + le32(21) + le32(6) + nameField("two") +
                                le32(0) + le32(0) + nameField("zero");
@@ -162,9 +169,9 @@ TEST(Merge, OnlyAsciiLettersIgnoreCase) {
     // E-acute in the ANSI code page: "\xC9" upper, "\xE9" lower; they are different names.
     Scene s({.items = {{"\xC9t\xC9.mat", "upper"}, {"Zz.mat", "zz"}}}, {{"\xE9t\xE9.MAT", "lower"}});
     s.run();
-    EXPECT_EQ(readFile(s.modPath), buildGob({.items = {{"\xE9t\xE9.mat", "lower"},
-                                                       {"\xC9t\xC9.mat", "upper"},
-                                                       {"Zz.mat", "zz"}}}));
+    EXPECT_EQ(
+        readFile(s.modPath),
+        buildGob({.items = {{"\xE9t\xE9.mat", "lower"}, {"\xC9t\xC9.mat", "upper"}, {"Zz.mat", "zz"}}}));
 }
 
 TEST(Merge, ZeroLengthEntryTakesTheNextEntrysOffset) {
@@ -214,7 +221,8 @@ TEST(Merge, NamesOfUpToOneHundredTwentySevenBytesFit) {
 
 TEST(Merge, NewContainerIsNotLimitedByTheReadersTable) {
     GobSpec big;
-    for (int i = 0; i < 8200; ++i) big.items.push_back({"e" + std::to_string(i), "x"});
+    for (int i = 0; i < 8200; ++i)
+        big.items.push_back({"e" + std::to_string(i), "x"});
     Scene s(big, {{"new", "y"}});
     s.run();
     TGOBFile rebuilt(s.modPath);
@@ -244,13 +252,13 @@ struct Refusal {
 };
 
 std::vector<Refusal> refusals() {
-    auto container = [](GobSpec spec) {
-        return [spec](Scene& s) { writeFile(s.modPath, buildGob(spec)); };
-    };
+    auto container = [](GobSpec spec) { return [spec](Scene& s) { writeFile(s.modPath, buildGob(spec)); }; };
     return {
-        {"KeptEntryWithNegativeLength", container({.items = {{"a", "A", std::nullopt, -1}}}), "lies outside the file"},
+        {"KeptEntryWithNegativeLength", container({.items = {{"a", "A", std::nullopt, -1}}}),
+         "lies outside the file"},
         {"KeptEntryWithNegativeOffset", container({.items = {{"a", "A", -5}}}), "lies outside the file"},
-        {"KeptEntryPastTheEnd", container({.items = {{"a", "A", std::nullopt, 1000}}}), "lies outside the file"},
+        {"KeptEntryPastTheEnd", container({.items = {{"a", "A", std::nullopt, 1000}}}),
+         "lies outside the file"},
         {"UpdateNameOf128Bytes",
          [](Scene& s) {
              s.items.push_back({std::string(128, 'n'), "x"});
@@ -281,15 +289,19 @@ std::vector<Refusal> refusals() {
              s.zipPath = s.dir / "mymod.tmp";
          },
          "has the name Tessel needs"},
-        {"DamagedArchive", [](Scene& s) { writeFile(s.zipPath, "PK no archive at all"); }, "not a ZIP archive"},
+        {"DamagedArchive", [](Scene& s) { writeFile(s.zipPath, "PK no archive at all"); },
+         "not a ZIP archive"},
         {"EntryFailsItsChecksum",
-         [](Scene& s) { s.tweak = [](FakeUnzipper& f) { f.failOn("b", UNZ_E_CRC, 2); }; }, "does not match its checksum"},
+         [](Scene& s) { s.tweak = [](FakeUnzipper& f) { f.failOn("b", UNZ_E_CRC, 2); }; },
+         "does not match its checksum"},
         {"EntryShorterThanListed",
-         [](Scene& s) { s.tweak = [](FakeUnzipper& f) { f.failOn("b", UNZ_OK, 1); }; }, "not as long as the archive says"},
+         [](Scene& s) { s.tweak = [](FakeUnzipper& f) { f.failOn("b", UNZ_OK, 1); }; },
+         "not as long as the archive says"},
         {"EntryNeedsAPassword",
          [](Scene& s) { s.tweak = [](FakeUnzipper& f) { f.failOn("b", UNZ_E_PASSWORD_REQUIRED); }; },
          "protected by a password"},
-        {"ReadOnlyContainer", [](Scene& s) { fs::permissions(s.modPath, fs::perms::owner_read); }, "read-only"},
+        {"ReadOnlyContainer", [](Scene& s) { fs::permissions(s.modPath, fs::perms::owner_read); },
+         "read-only"},
         {"BackupNameIsADirectory",
          [](Scene& s) {
              fs::create_directory(s.backup());
@@ -327,8 +339,9 @@ TEST(Merge, WriteFailureAtAnyPointLeavesTheContainerUntouched) {
     GobSpec old{.items = {{"kept-small", "small"}, {"kept-large", std::string(600 * 1024, 'L')}}};
     std::vector<ZipItem> update{{"u1", std::string(5000, 'u')}, {"u2", "two"}};
     const std::int64_t total = 16 + 136 * 4 + 5003 + 5 + 600 * 1024;
-    for (std::int64_t limit : {std::int64_t{0}, std::int64_t{10}, std::int64_t{100}, std::int64_t{16 + 136 * 4 + 2500},
-                               std::int64_t{16 + 136 * 4 + 5003 + 2}, total - 1}) {
+    for (std::int64_t limit :
+         {std::int64_t{0}, std::int64_t{10}, std::int64_t{100}, std::int64_t{16 + 136 * 4 + 2500},
+          std::int64_t{16 + 136 * 4 + 5003 + 2}, total - 1}) {
         SCOPED_TRACE("write fails after " + std::to_string(limit) + " bytes");
         Scene s(old, update);
         const std::string original = readFile(s.modPath);
@@ -400,7 +413,8 @@ MergeOptions failingRename(int failAt, bool andLater) {
     MergeOptions options;
     options.replaceFile = [=](const fs::path& from, const fs::path& to) -> std::error_code {
         ++*count;
-        if (*count == failAt || (andLater && *count > failAt)) return std::make_error_code(std::errc::io_error);
+        if (*count == failAt || (andLater && *count > failAt))
+            return std::make_error_code(std::errc::io_error);
         return platform::replaceFile(from, to);
     };
     return options;
@@ -427,7 +441,8 @@ TEST(MergeReplacement, FailedRenamesAreReportedAndUndone) {
         EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
         EXPECT_EQ(readFile(s.modPath), original);
         EXPECT_FALSE(fs::exists(s.temporary()));
-        for (const auto& status : s.host.statuses) EXPECT_NE(status, kStatusCompleted);
+        for (const auto& status : s.host.statuses)
+            EXPECT_NE(status, kStatusCompleted);
     }
 }
 

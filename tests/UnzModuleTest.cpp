@@ -23,7 +23,8 @@ struct Unpacked {
 };
 
 // Lists the archive and extracts every entry through the module.
-Unpacked unpack(const std::string& archive, RecordingHost& host, const fs::path& moduleDir = TESSEL_MODULE_DIR) {
+Unpacked unpack(const std::string& archive, RecordingHost& host,
+                const fs::path& moduleDir = TESSEL_MODULE_DIR) {
     TempDir dir;
     writeFile(dir / "u.zip", archive);
     TZipMaster zip(host);
@@ -45,14 +46,16 @@ Unpacked unpack(const std::string& archive, RecordingHost& host, const fs::path&
 
 std::string pattern(std::size_t size) {
     std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7919) >> 5);
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((i * 7919) >> 5);
     return s;
 }
 
 TEST(UnzModule, ExtractsStoredAndDeflatedEntriesWhole) {
     RecordingHost host;
     const std::string large = pattern(3 << 20);  // many pieces of the module's buffer
-    Unpacked u = unpack(buildZip({{"stored.txt", "plain"}, {"deflated.bin", large, kUnix, true}, {"empty", ""}}), host);
+    Unpacked u = unpack(
+        buildZip({{"stored.txt", "plain"}, {"deflated.bin", large, kUnix, true}, {"empty", ""}}), host);
     EXPECT_EQ(u.error, "");
     EXPECT_EQ(u.data, (std::vector<std::string>{"plain", large, ""}));
 }
@@ -88,13 +91,15 @@ struct Encryption {
     std::uint16_t method;
 };
 
-void PrintTo(const Encryption& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const Encryption& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class UnzEncrypted : public testing::TestWithParam<Encryption> {};
 
 TEST_P(UnzEncrypted, AsksOnceAndReusesTheRightPassword) {
-    const std::string archive =
-        buildEncryptedZip({{"one.txt", "first secret"}, {"two.txt", pattern(70000)}}, "s3cret", GetParam().method);
+    const std::string archive = buildEncryptedZip({{"one.txt", "first secret"}, {"two.txt", pattern(70000)}},
+                                                  "s3cret", GetParam().method);
     RecordingHost host;
     host.passwords = {"s3cret"};
     Unpacked u = unpack(archive, host);
@@ -107,7 +112,8 @@ TEST_P(UnzEncrypted, NoOrWrongPasswordStops) {
     const std::string archive = buildEncryptedZip({{"one.txt", "first secret"}}, "s3cret", GetParam().method);
     {
         RecordingHost host;  // gives no password
-        EXPECT_NE(unpack(archive, host).error.find("protected by a password, and none was given"), std::string::npos);
+        EXPECT_NE(unpack(archive, host).error.find("protected by a password, and none was given"),
+                  std::string::npos);
     }
     {
         RecordingHost host;
@@ -135,7 +141,8 @@ TEST(UnzModule, BrokenOrMissingModulesAreToldApart) {
         {"NotFound", empty.path(), "Cannot find required file UnzDll.dll"},
         {"NotALibrary", garbage.path(), "is not valid and cannot be loaded"},
         {"LacksAnExport", fs::path(TESSEL_BAD_MODULES_DIR) / "noexec", "lacks UnzDllExec"},
-        {"WrongVersion", fs::path(TESSEL_BAD_MODULES_DIR) / "wrongversion", "has version 2.0; Tessel needs version 1.0"},
+        {"WrongVersion", fs::path(TESSEL_BAD_MODULES_DIR) / "wrongversion",
+         "has version 2.0; Tessel needs version 1.0"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> names(const ZipListing& listing) {
     std::vector<std::string> out;
-    for (const auto& e : listing.entries) out.push_back(e.FileName);
+    for (const auto& e : listing.entries)
+        out.push_back(e.FileName);
     return out;
 }
 
@@ -43,7 +44,9 @@ struct NameCase {
     std::string listed;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ZipNameConversion : public testing::TestWithParam<NameCase> {};
 
@@ -56,16 +59,15 @@ TEST_P(ZipNameConversion, ConvertsOemNamesByHostAndVersion) {
     EXPECT_EQ(listing.entries[0].FileName, c.listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, ZipNameConversion,
-    testing::Values(NameCase{"MsDos", madeBy(0, 20), 0, "caf\xE9\\x.mat"},
-                    NameCase{"Hpfs", madeBy(6, 20), 0, "caf\xE9\\x.mat"},
-                    NameCase{"NtfsVersion50", madeBy(11, 50), 0, "caf\xE9\\x.mat"},
-                    NameCase{"NtfsOtherVersion", madeBy(11, 20), 0, "caf\x82\\x.mat"},
-                    NameCase{"Unix", madeBy(3, 63), 0, "caf\x82\\x.mat"},
-                    NameCase{"UnixWithUtf8Flag", madeBy(3, 63), 0x800, "caf\x82\\x.mat"},
-                    NameCase{"MacOsX", madeBy(19, 20), 0, "caf\x82\\x.mat"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Hosts, ZipNameConversion,
+                         testing::Values(NameCase{"MsDos", madeBy(0, 20), 0, "caf\xE9\\x.mat"},
+                                         NameCase{"Hpfs", madeBy(6, 20), 0, "caf\xE9\\x.mat"},
+                                         NameCase{"NtfsVersion50", madeBy(11, 50), 0, "caf\xE9\\x.mat"},
+                                         NameCase{"NtfsOtherVersion", madeBy(11, 20), 0, "caf\x82\\x.mat"},
+                                         NameCase{"Unix", madeBy(3, 63), 0, "caf\x82\\x.mat"},
+                                         NameCase{"UnixWithUtf8Flag", madeBy(3, 63), 0x800, "caf\x82\\x.mat"},
+                                         NameCase{"MacOsX", madeBy(19, 20), 0, "caf\x82\\x.mat"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ZipListing, MissingFileListsNothing) {
     TempDir dir;
@@ -87,7 +89,9 @@ struct DamagedZip {
     std::size_t entriesKept;
 };
 
-void PrintTo(const DamagedZip& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DamagedZip& c, std::ostream* os) {
+    *os << c.label;
+}
 
 std::vector<DamagedZip> damagedZips() {
     const std::string good = buildZip({{"one.txt", "1"}, {"two.txt", "2"}});

@@ -24,7 +24,8 @@ struct Archive {
     zip_t* zip = nullptr;
     std::vector<char> buffer;
     ~Archive() {
-        if (zip) zip_discard(zip);  // opened read-only: nothing to write back
+        if (zip)
+            zip_discard(zip);  // opened read-only: nothing to write back
     }
 };
 
@@ -39,13 +40,19 @@ int fail(UnzExecParams* p, int status, const char* text) {
 
 int statusOf(int zipError) {
     switch (zipError) {
-        case ZIP_ER_NOPASSWD: return UNZ_E_PASSWORD_REQUIRED;
-        case ZIP_ER_WRONGPASSWD: return UNZ_E_WRONG_PASSWORD;
-        case ZIP_ER_CRC: return UNZ_E_CRC;
+        case ZIP_ER_NOPASSWD:
+            return UNZ_E_PASSWORD_REQUIRED;
+        case ZIP_ER_WRONGPASSWD:
+            return UNZ_E_WRONG_PASSWORD;
+        case ZIP_ER_CRC:
+            return UNZ_E_CRC;
         case ZIP_ER_COMPNOTSUPP:
-        case ZIP_ER_ENCRNOTSUPP: return UNZ_E_UNSUPPORTED;
-        case ZIP_ER_MEMORY: return UNZ_E_MEMORY;
-        default: return UNZ_E_DATA;
+        case ZIP_ER_ENCRNOTSUPP:
+            return UNZ_E_UNSUPPORTED;
+        case ZIP_ER_MEMORY:
+            return UNZ_E_MEMORY;
+        default:
+            return UNZ_E_DATA;
     }
 }
 
@@ -54,7 +61,8 @@ int failWith(UnzExecParams* p, zip_error_t* error) {
 }
 
 int openArchive(UnzExecParams* p) {
-    if (!p->path) return fail(p, UNZ_E_ARGUMENT, "no archive name");
+    if (!p->path)
+        return fail(p, UNZ_E_ARGUMENT, "no archive name");
     int code = 0;
     zip_t* zip = zip_open(p->path, ZIP_RDONLY, &code);
     if (!zip) {
@@ -77,7 +85,8 @@ int extractEntry(UnzExecParams* p) {
         return fail(p, UNZ_E_ARGUMENT, "incomplete extraction request");
     }
     zip_int64_t count = zip_get_num_entries(archive->zip, 0);
-    if (count < 0 || p->index >= static_cast<zip_uint64_t>(count)) return fail(p, UNZ_E_NO_ENTRY, "no such entry");
+    if (count < 0 || p->index >= static_cast<zip_uint64_t>(count))
+        return fail(p, UNZ_E_NO_ENTRY, "no such entry");
 
     zip_stat_t st;
     zip_stat_init(&st);
@@ -99,26 +108,32 @@ int extractEntry(UnzExecParams* p) {
         if (!zip_encryption_method_supported(st.encryption_method, 0)) {
             return fail(p, UNZ_E_UNSUPPORTED, "encryption method not supported");
         }
-        if (!p->password) return fail(p, UNZ_E_PASSWORD_REQUIRED, "a password is required");
+        if (!p->password)
+            return fail(p, UNZ_E_PASSWORD_REQUIRED, "a password is required");
     }
 
     std::unique_ptr<zip_file_t, FileCloser> file(
         p->password ? zip_fopen_index_encrypted(archive->zip, p->index, 0, p->password)
                     : zip_fopen_index(archive->zip, p->index, 0));
-    if (!file) return failWith(p, zip_get_error(archive->zip));
+    if (!file)
+        return failWith(p, zip_get_error(archive->zip));
 
     std::uint64_t total = 0;
     for (;;) {
         zip_int64_t got = zip_fread(file.get(), archive->buffer.data(), archive->buffer.size());
-        if (got < 0) return failWith(p, zip_file_get_error(file.get()));
-        if (got == 0) break;
+        if (got < 0)
+            return failWith(p, zip_file_get_error(file.get()));
+        if (got == 0)
+            break;
         total += static_cast<std::uint64_t>(got);
-        if (total > p->size) return fail(p, UNZ_E_SIZE, "the entry holds more data than its size says");
+        if (total > p->size)
+            return fail(p, UNZ_E_SIZE, "the entry holds more data than its size says");
         if (p->write(p->user, archive->buffer.data(), static_cast<std::size_t>(got)) != 0) {
             return fail(p, UNZ_E_ABORTED, "stopped by the caller");
         }
     }
-    if (total != p->size) return fail(p, UNZ_E_SIZE, "the entry holds less data than its size says");
+    if (total != p->size)
+        return fail(p, UNZ_E_SIZE, "the entry holds less data than its size says");
     int closeError = zip_fclose(file.release());
     if (closeError != 0) {
         zip_error_t error;
@@ -132,20 +147,26 @@ int extractEntry(UnzExecParams* p) {
 
 }  // namespace
 
-UNZDLL_EXPORT int UNZDLL_CALL GetUnzDllVersion(void) { return UNZDLL_VERSION; }
+UNZDLL_EXPORT int UNZDLL_CALL GetUnzDllVersion(void) {
+    return UNZDLL_VERSION;
+}
 
 UNZDLL_EXPORT int UNZDLL_CALL UnzDllExec(UnzExecParams* p) {
-    if (!p || p->struct_size < sizeof(UnzExecParams)) return UNZ_E_ARGUMENT;
+    if (!p || p->struct_size < sizeof(UnzExecParams))
+        return UNZ_E_ARGUMENT;
     p->message[0] = '\0';
     try {
         switch (p->operation) {
-            case UNZ_OP_OPEN: return openArchive(p);
-            case UNZ_OP_EXTRACT: return extractEntry(p);
+            case UNZ_OP_OPEN:
+                return openArchive(p);
+            case UNZ_OP_EXTRACT:
+                return extractEntry(p);
             case UNZ_OP_CLOSE:
                 delete static_cast<Archive*>(p->archive);
                 p->archive = nullptr;
                 return UNZ_OK;
-            default: return fail(p, UNZ_E_ARGUMENT, "unknown operation");
+            default:
+                return fail(p, UNZ_E_ARGUMENT, "unknown operation");
         }
     } catch (const std::bad_alloc&) {
         return fail(p, UNZ_E_MEMORY, "out of memory");

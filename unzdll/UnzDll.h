@@ -36,16 +36,16 @@ enum UnzStatus {
     UNZ_E_NO_ENTRY = 3,          /* no entry with that index and name */
     UNZ_E_PASSWORD_REQUIRED = 4, /* the entry is encrypted and no password was given */
     UNZ_E_WRONG_PASSWORD = 5,
-    UNZ_E_UNSUPPORTED = 6,       /* compression or encryption method not supported */
-    UNZ_E_CRC = 7,               /* the data does not match its checksum */
-    UNZ_E_SIZE = 8,              /* the data is not as long as the listing says */
-    UNZ_E_DATA = 9,              /* the compressed data is damaged or cannot be read */
-    UNZ_E_ABORTED = 10,          /* the write callback asked to stop */
+    UNZ_E_UNSUPPORTED = 6, /* compression or encryption method not supported */
+    UNZ_E_CRC = 7,         /* the data does not match its checksum */
+    UNZ_E_SIZE = 8,        /* the data is not as long as the listing says */
+    UNZ_E_DATA = 9,        /* the compressed data is damaged or cannot be read */
+    UNZ_E_ABORTED = 10,    /* the write callback asked to stop */
     UNZ_E_MEMORY = 11
 };
 
 /* Receives the next piece of an entry's data; returns 0 to go on, anything else to stop. */
-typedef int (UNZDLL_CALL* UnzWriteProc)(void* user, const void* data, size_t size);
+typedef int(UNZDLL_CALL* UnzWriteProc)(void* user, const void* data, size_t size);
 
 typedef struct UnzExecParams {
     uint32_t struct_size; /* sizeof(UnzExecParams) */
@@ -59,7 +59,7 @@ typedef struct UnzExecParams {
     const char* password; /* NULL: none */
     UnzWriteProc write;
     void* user;
-    char message[256];    /* out: what went wrong, in words, NUL-terminated */
+    char message[256]; /* out: what went wrong, in words, NUL-terminated */
 } UnzExecParams;
 
 typedef int(UNZDLL_CALL* GetUnzDllVersionProc)(void);

@@ -19,11 +19,13 @@ constexpr std::int64_t kWriteBehind = 32 << 20;
 FileOutput::FileOutput(platform::File& file) : file_(file), buffer_(kBufferSize) {}
 
 void FileOutput::writeFailed(const std::error_code& error) {
-    throw Error("Stream write error\n" + platform::describe(error) + " (" + platform::pathText(file_.path()) + ")");
+    throw Error("Stream write error\n" + platform::describe(error) + " (" + platform::pathText(file_.path()) +
+                ")");
 }
 
 void FileOutput::readFailed(platform::File& source, const std::error_code& error) {
-    throw Error("Stream read error\n" + platform::describe(error) + " (" + platform::pathText(source.path()) + ")");
+    throw Error("Stream read error\n" + platform::describe(error) + " (" + platform::pathText(source.path()) +
+                ")");
 }
 
 void FileOutput::written(std::int64_t bytes) {
@@ -35,7 +37,8 @@ void FileOutput::written(std::int64_t bytes) {
 }
 
 void FileOutput::flush() {
-    if (used_ > 0 && !file_.write(buffer_.data(), used_)) writeFailed(file_.error());
+    if (used_ > 0 && !file_.write(buffer_.data(), used_))
+        writeFailed(file_.error());
     written(static_cast<std::int64_t>(used_));
     used_ = 0;
 }
@@ -44,7 +47,8 @@ void FileOutput::write(const void* data, std::size_t size) {
     if (used_ + size > buffer_.size()) {
         flush();
         if (size >= buffer_.size()) {
-            if (!file_.write(data, size)) writeFailed(file_.error());
+            if (!file_.write(data, size))
+                writeFailed(file_.error());
             written(static_cast<std::int64_t>(size));
             return;
         }
@@ -54,18 +58,22 @@ void FileOutput::write(const void* data, std::size_t size) {
 }
 
 std::int64_t FileOutput::copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) {
-    if (length <= 0) return 0;
+    if (length <= 0)
+        return 0;
     if (length <= kDirectCopyFrom) {
-        if (used_ + static_cast<std::size_t>(length) > buffer_.size()) flush();
+        if (used_ + static_cast<std::size_t>(length) > buffer_.size())
+            flush();
         std::int64_t got = source.readAt(buffer_.data() + used_, static_cast<std::size_t>(length), offset);
-        if (got < 0) readFailed(source, source.error());
+        if (got < 0)
+            readFailed(source, source.error());
         used_ += static_cast<std::size_t>(got);
         return got;
     }
     flush();
     platform::CopyResult result = platform::copyRange(source, offset, file_, length);
     if (result.error) {
-        if (result.readFailed) readFailed(source, result.error);
+        if (result.readFailed)
+            readFailed(source, result.error);
         writeFailed(result.error);
     }
     written(result.copied);

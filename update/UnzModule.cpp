@@ -17,17 +17,21 @@ std::vector<fs::path> unzipLibraryPlaces() {
     // A directory the system could not tell is left out: the module is only ever loaded by a
     // full path, never from whatever the current directory holds.
     for (const std::string& dir : {platform::windowsDirectory(), platform::systemDirectory()}) {
-        if (!dir.empty()) places.push_back(platform::pathFromText(dir + kUnzDllName));
+        if (!dir.empty())
+            places.push_back(platform::pathFromText(dir + kUnzDllName));
     }
     return places;
 }
 
 UnzModule::UnzModule(fs::path directory) : directory_(std::move(directory)) {}
 
-UnzModule::~UnzModule() { close(); }
+UnzModule::~UnzModule() {
+    close();
+}
 
 void UnzModule::load() {
-    if (exec_) return;
+    if (exec_)
+        return;
     std::vector<fs::path> places =
         directory_.empty() ? unzipLibraryPlaces() : std::vector<fs::path>{directory_ / kUnzDllName};
     fs::path found;
@@ -37,7 +41,8 @@ void UnzModule::load() {
             break;
         }
     }
-    if (found.empty()) throw Error("Cannot find required file UnzDll.dll");
+    if (found.empty())
+        throw Error("Cannot find required file UnzDll.dll");
 
     const std::string shown = platform::pathText(found);
     platform::Module module;
@@ -53,8 +58,8 @@ void UnzModule::load() {
     const int foundVersion = version();
     if ((foundVersion >> 8) != (UNZDLL_VERSION >> 8) || foundVersion < UNZDLL_VERSION) {
         auto text = [](int v) { return std::to_string(v >> 8) + "." + std::to_string(v & 0xFF); };
-        throw Error("The unzip library " + shown + " has version " + text(foundVersion) + "; Tessel needs version " +
-                    text(UNZDLL_VERSION));
+        throw Error("The unzip library " + shown + " has version " + text(foundVersion) +
+                    "; Tessel needs version " + text(UNZDLL_VERSION));
     }
     module_ = std::move(module);
     exec_ = exec;
@@ -112,7 +117,8 @@ UnzipResult UnzModule::extract(const ZipDirEntry& entry, const char* password, c
     p.write = writeTrampoline;
     p.user = &context;
     int status = exec_(&p);
-    if (context.failure) std::rethrow_exception(context.failure);
+    if (context.failure)
+        std::rethrow_exception(context.failure);
     return {status, p.message};
 }
 

@@ -21,20 +21,24 @@ constexpr std::int64_t kLargestContainer = std::numeric_limits<std::int32_t>::ma
 constexpr std::int64_t kCopySlice = 16 << 20;
 constexpr std::int64_t kEventsEvery = 4 << 20;
 
-std::string quotedName(std::string_view ansiName) { return "\"" + platform::ansiToUtf8(ansiName) + "\""; }
+std::string quotedName(std::string_view ansiName) {
+    return "\"" + platform::ansiToUtf8(ansiName) + "\"";
+}
 
 // The temporary file, removed again unless the update has put it in the container's place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const fs::path& name) : name_(name) {
         if (!file.open(name, platform::File::Mode::CreateExclusive)) {
-            throw Error("Cannot create file " + platform::pathText(name) + "\n" + platform::describe(file.error()));
+            throw Error("Cannot create file " + platform::pathText(name) + "\n" +
+                        platform::describe(file.error()));
         }
         created_ = true;
     }
     ~TemporaryFile() {
         file.close();
-        if (created_ && !kept_) platform::removeFile(name_);
+        if (created_ && !kept_)
+            platform::removeFile(name_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -60,7 +64,8 @@ void checkNames(const UpdateRequest& request, const fs::path& temporary, const f
     const std::string mod = platform::pathText(request.ModFileName);
     if (platform::sameFile(temporary, request.ModFileName)) {
         throw Error("The mod file " + mod + " cannot be updated under this name: its temporary file " +
-                    platform::pathText(temporary) + " would be the mod file itself. Rename the mod file first");
+                    platform::pathText(temporary) +
+                    " would be the mod file itself. Rename the mod file first");
     }
     if (request.Backup && platform::sameFile(backup, request.ModFileName)) {
         throw Error("The mod file " + mod + " cannot be updated under this name: its backup file " +
@@ -69,11 +74,13 @@ void checkNames(const UpdateRequest& request, const fs::path& temporary, const f
     const std::string update = platform::pathText(request.UpdateFileName);
     if (platform::sameFile(temporary, request.UpdateFileName)) {
         throw Error("The update file " + update +
-                    " has the name Tessel needs for the mod file's temporary file. Rename or move the update file first");
+                    " has the name Tessel needs for the mod file's temporary file. Rename or move the update "
+                    "file first");
     }
     if (request.Backup && platform::sameFile(backup, request.UpdateFileName)) {
         throw Error("The update file " + update +
-                    " has the name Tessel needs for the mod file's backup file. Rename or move the update file first");
+                    " has the name Tessel needs for the mod file's backup file. Rename or move the update "
+                    "file first");
     }
 }
 
@@ -119,10 +126,13 @@ struct KeptRun {
 std::vector<KeptRun> keptRuns(const UpdatePlan& plan, const TGOBFile& source) {
     std::vector<KeptRun> runs;
     for (const PlannedEntry& entry : plan.entries) {
-        if (entry.action != PlanAction::Keep) continue;
+        if (entry.action != PlanAction::Keep)
+            continue;
         const GOBEntry& old = source.directory()[static_cast<std::size_t>(entry.sourceIndex)];
-        const bool joins = !runs.empty() && (old.Length == 0 || runs.back().offset + runs.back().length == old.Offset);
-        if (!joins) runs.push_back({old.Offset, 0, {}});
+        const bool joins =
+            !runs.empty() && (old.Length == 0 || runs.back().offset + runs.back().length == old.Offset);
+        if (!joins)
+            runs.push_back({old.Offset, 0, {}});
         runs.back().length += old.Length;
         runs.back().entries.push_back(&old);
     }
@@ -138,13 +148,15 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
             const std::int64_t end = run.offset + done + copied;
             const GOBEntry* inside = run.entries.front();
             for (const GOBEntry* entry : run.entries) {
-                if (entry->Offset <= end) inside = entry;
+                if (entry->Offset <= end)
+                    inside = entry;
             }
-            throw Error("Stream read error\nThe mod file ended inside its entry " + quotedName(inside->name()) + " (" +
-                        platform::pathText(source.fileName()) + ")");
+            throw Error("Stream read error\nThe mod file ended inside its entry " +
+                        quotedName(inside->name()) + " (" + platform::pathText(source.fileName()) + ")");
         }
         done += slice;
-        if (done < run.length) host.processMessages();
+        if (done < run.length)
+            host.processMessages();
     }
 }
 
@@ -161,12 +173,14 @@ void replaceContainer(const UpdateRequest& request, const fs::path& temporary, c
                platform::describe(ec);
     };
     if (!request.Backup) {
-        if (auto ec = replaceFile(temporary, mod)) throw Error(renameError(temporary, mod, ec));
+        if (auto ec = replaceFile(temporary, mod))
+            throw Error(renameError(temporary, mod, ec));
         temp.keep();
         platform::syncDirectoryOf(mod);
         return;
     }
-    if (auto ec = replaceFile(mod, backup)) throw Error(renameError(mod, backup, ec));
+    if (auto ec = replaceFile(mod, backup))
+        throw Error(renameError(mod, backup, ec));
     if (auto ec = replaceFile(temporary, mod)) {
         std::string text = renameError(temporary, mod, ec);
         if (auto back = replaceFile(backup, mod)) {
@@ -186,7 +200,8 @@ void replaceContainer(const UpdateRequest& request, const fs::path& temporary, c
 std::string asciiLower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }
@@ -194,24 +209,33 @@ std::string asciiLower(std::string_view text) {
 fs::path changeFileExt(const fs::path& fileName, std::string_view extension) {
     std::string name = platform::pathText(fileName.filename());
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    if (dot != std::string::npos)
+        name.erase(dot);
     name += extension;
     return fileName.parent_path() / platform::pathFromText(name);
 }
 
-fs::path temporaryFileName(const fs::path& modFileName) { return changeFileExt(modFileName, ".tmp"); }
-fs::path backupFileName(const fs::path& modFileName) { return changeFileExt(modFileName, ".~go"); }
-
-UpdateNames::UpdateNames(const std::vector<ZipDirEntry>& listing) {
-    for (const ZipDirEntry& entry : listing) lowered_.insert(asciiLower(entry.FileName));
+fs::path temporaryFileName(const fs::path& modFileName) {
+    return changeFileExt(modFileName, ".tmp");
+}
+fs::path backupFileName(const fs::path& modFileName) {
+    return changeFileExt(modFileName, ".~go");
 }
 
-bool UpdateNames::IsInUpdate(std::string_view name) const { return lowered_.count(asciiLower(name)) != 0; }
+UpdateNames::UpdateNames(const std::vector<ZipDirEntry>& listing) {
+    for (const ZipDirEntry& entry : listing)
+        lowered_.insert(asciiLower(entry.FileName));
+}
+
+bool UpdateNames::IsInUpdate(std::string_view name) const {
+    return lowered_.count(asciiLower(name)) != 0;
+}
 
 UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& source) {
     const UpdateNames update(listing);
     std::unordered_set<std::string> containerNames;
-    for (const GOBEntry& entry : source.directory()) containerNames.insert(asciiLower(entry.name()));
+    for (const GOBEntry& entry : source.directory())
+        containerNames.insert(asciiLower(entry.name()));
 
     UpdatePlan plan;
     plan.header = source.header();
@@ -220,7 +244,8 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
         const std::string name = asciiLower(zipEntry.FileName);
         if (name.size() >= GOBEntry::kNameSize) {
             throw Error("The name of the file " + quotedName(zipEntry.FileName) + " of the update has " +
-                        std::to_string(name.size()) + " characters; a mod file's entry name can have at most " +
+                        std::to_string(name.size()) +
+                        " characters; a mod file's entry name can have at most " +
                         std::to_string(GOBEntry::kNameSize - 1));
         }
         PlannedEntry entry;
@@ -233,7 +258,8 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
     const auto& directory = source.directory();
     for (std::size_t i = 0; i < directory.size(); ++i) {
         const GOBEntry& old = directory[i];
-        if (update.IsInUpdate(old.name())) continue;
+        if (update.IsInUpdate(old.name()))
+            continue;
         if (old.Offset < 0 || old.Length < 0 ||
             static_cast<std::int64_t>(old.Offset) + old.Length > source.fileSize()) {
             throw Error("The mod file " + platform::pathText(source.fileName()) + " is damaged: its entry " +
@@ -249,8 +275,7 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
     }
 
     // Offsets, in 64 bits: nothing is written unless every one of them fits a container.
-    std::int64_t cursor =
-        static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
+    std::int64_t cursor = static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
     for (PlannedEntry& entry : plan.entries) {
         if (cursor + entry.length > kLargestContainer) {
             throw Error("The updated mod file would be larger than 2 GB, the most a mod file can hold");
@@ -289,20 +314,23 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     }
 
     zip.SetZipFileName(request.UpdateFileName);
-    if (zip.listingDamaged()) throw Error(zip.listingProblem(), !zip.Unattended);
+    if (zip.listingDamaged())
+        throw Error(zip.listingProblem(), !zip.Unattended);
 
     std::optional<TGOBFile> source(std::in_place, request.ModFileName);
     const UpdatePlan plan = planUpdate(zip.Entries(), *source);
 
     TemporaryFile temp(temporary);
     std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
-    if (options.wrapOutput) out = options.wrapOutput(std::move(out));
+    if (options.wrapOutput)
+        out = options.wrapOutput(std::move(out));
 
     writeDirectory(*out, plan);
     {
         ExtractionSession session{zip};
         for (const PlannedEntry& entry : plan.entries) {
-            if (entry.action == PlanAction::Keep) continue;
+            if (entry.action == PlanAction::Keep)
+                continue;
             writeUpdateEntry(*out, zip, host, entry);
             host.processMessages();
         }
@@ -316,7 +344,8 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
 
     const std::string tempName = platform::pathText(temporary);
     if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
-        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" + platform::describe(ec));
+        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" +
+                    platform::describe(ec));
     }
     // On the disk before it takes the container's place, so a crash cannot leave a container
     // whose data never arrived.

@@ -18,12 +18,16 @@ constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kMaxComment = 0xFFFF;
 
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t u32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint64_t u64(const std::uint8_t* p) { return u32(p) | static_cast<std::uint64_t>(u32(p + 4)) << 32; }
+std::uint64_t u64(const std::uint8_t* p) {
+    return u32(p) | static_cast<std::uint64_t>(u32(p + 4)) << 32;
+}
 
 struct DirectoryPlace {
     std::uint64_t offset = 0;
@@ -39,15 +43,18 @@ public:
     ZipListing run() {
         ZipListing listing;
         if (!file_.open(path_, platform::File::Mode::ReadShared)) {
-            if (file_.error() == std::errc::no_such_file_or_directory) return listing;
+            if (file_.error() == std::errc::no_such_file_or_directory)
+                return listing;
             return damaged(listing, "it cannot be read: " + platform::describe(file_.error()));
         }
         size_ = file_.size();
-        if (size_ < 0) return damaged(listing, "it cannot be read: " + platform::describe(file_.error()));
+        if (size_ < 0)
+            return damaged(listing, "it cannot be read: " + platform::describe(file_.error()));
         listing.state = ZipListing::State::Complete;
 
         DirectoryPlace place;
-        if (std::string why = locateDirectory(place); !why.empty()) return damaged(listing, why);
+        if (std::string why = locateDirectory(place); !why.empty())
+            return damaged(listing, why);
 
         std::vector<std::uint8_t> directory(static_cast<std::size_t>(place.size));
         if (!readExactly(directory.data(), directory.size(), static_cast<std::int64_t>(place.offset))) {
@@ -57,11 +64,12 @@ public:
         for (std::uint64_t index = 0; index < place.count; ++index) {
             ZipDirEntry entry;
             if (!parseEntry(directory, pos, entry)) {
-                return damaged(listing, "its central directory is damaged at entry " + std::to_string(index + 1) +
-                                            " of " + std::to_string(place.count));
+                return damaged(listing, "its central directory is damaged at entry " +
+                                            std::to_string(index + 1) + " of " + std::to_string(place.count));
             }
             entry.Index = index;
-            if (!entry.FileName.empty() && entry.FileName.back() != '\\') listing.entries.push_back(std::move(entry));
+            if (!entry.FileName.empty() && entry.FileName.back() != '\\')
+                listing.entries.push_back(std::move(entry));
         }
         return listing;
     }
@@ -81,25 +89,30 @@ private:
     // Returns what is wrong, or an empty text.
     std::string locateDirectory(DirectoryPlace& place) {
         const std::int64_t tailSize = std::min<std::int64_t>(size_, kEndSize + kMaxComment);
-        if (tailSize < static_cast<std::int64_t>(kEndSize)) return "it is not a ZIP archive";
+        if (tailSize < static_cast<std::int64_t>(kEndSize))
+            return "it is not a ZIP archive";
         std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
         const std::int64_t tailStart = size_ - tailSize;
-        if (!readExactly(tail.data(), tail.size(), tailStart)) return "it cannot be read";
+        if (!readExactly(tail.data(), tail.size(), tailStart))
+            return "it cannot be read";
 
         // The record whose comment ends exactly at the end of the file; failing that, the last
         // one whose comment fits inside the file.
         std::int64_t found = -1;
         for (std::int64_t i = tailSize - static_cast<std::int64_t>(kEndSize); i >= 0; --i) {
             const std::uint8_t* p = tail.data() + i;
-            if (u32(p) != kEndOfDirectory) continue;
+            if (u32(p) != kEndOfDirectory)
+                continue;
             const std::int64_t end = i + static_cast<std::int64_t>(kEndSize) + u16(p + 20);
             if (end == tailSize) {
                 found = i;
                 break;
             }
-            if (end < tailSize && found < 0) found = i;
+            if (end < tailSize && found < 0)
+                found = i;
         }
-        if (found < 0) return "it is not a ZIP archive";
+        if (found < 0)
+            return "it is not a ZIP archive";
 
         const std::uint8_t* end = tail.data() + found;
         const std::uint64_t endPos = static_cast<std::uint64_t>(tailStart + found);
@@ -130,17 +143,21 @@ private:
         if (place.offset > place.end || place.size > place.end - place.offset) {
             return "its central directory lies outside the file";
         }
-        if (place.count > place.size / kCentralSize) return "its central directory is damaged";
+        if (place.count > place.size / kCentralSize)
+            return "its central directory is damaged";
         return {};
     }
 
     bool parseEntry(const std::vector<std::uint8_t>& dir, std::size_t& pos, ZipDirEntry& entry) {
-        if (dir.size() - pos < kCentralSize) return false;
+        if (dir.size() - pos < kCentralSize)
+            return false;
         const std::uint8_t* p = dir.data() + pos;
-        if (u32(p) != kCentralHeader) return false;
+        if (u32(p) != kCentralHeader)
+            return false;
         const std::size_t nameLength = u16(p + 28), extraLength = u16(p + 30), commentLength = u16(p + 32);
         const std::size_t total = kCentralSize + nameLength + extraLength + commentLength;
-        if (dir.size() - pos < total) return false;
+        if (dir.size() - pos < total)
+            return false;
 
         entry.VersionMadeBy = u16(p + 4);
         entry.Flag = u16(p + 8);
@@ -154,7 +171,8 @@ private:
         const std::uint8_t* extra = p + kCentralSize + nameLength;
         for (std::size_t at = 0; at + 4 <= extraLength;) {
             const std::uint16_t id = u16(extra + at), length = u16(extra + at + 2);
-            if (at + 4 + length > extraLength) break;
+            if (at + 4 + length > extraLength)
+                break;
             if (id == 0x0001) {
                 std::size_t field = at + 4;
                 const std::size_t fieldEnd = at + 4 + length;
@@ -162,13 +180,15 @@ private:
                     uncompressed = u64(extra + field);
                     field += 8;
                 }
-                if (compressed == 0xFFFFFFFF && field + 8 <= fieldEnd) compressed = u64(extra + field);
+                if (compressed == 0xFFFFFFFF && field + 8 <= fieldEnd)
+                    compressed = u64(extra + field);
                 break;
             }
             at += 4 + length;
         }
         // Sizes beyond what a signed 64-bit number holds are no real sizes.
-        if (uncompressed > static_cast<std::uint64_t>(INT64_MAX) || compressed > static_cast<std::uint64_t>(INT64_MAX)) {
+        if (uncompressed > static_cast<std::uint64_t>(INT64_MAX) ||
+            compressed > static_cast<std::uint64_t>(INT64_MAX)) {
             return false;
         }
         entry.UncompressedSize = static_cast<std::int64_t>(uncompressed);
@@ -194,6 +214,8 @@ std::string listedName(const std::string& rawName, std::uint16_t versionMadeBy) 
     return name;
 }
 
-ZipListing listZipArchive(const std::filesystem::path& archive) { return Reader(archive).run(); }
+ZipListing listZipArchive(const std::filesystem::path& archive) {
+    return Reader(archive).run();
+}
 
 }  // namespace tessel

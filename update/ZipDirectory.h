@@ -9,8 +9,8 @@
 namespace tessel {
 
 struct ZipDirEntry {
-    std::string FileName;   // listed name: "\" separators, OEM names converted to ANSI
-    std::string RawName;    // the name's bytes as stored
+    std::string FileName;  // listed name: "\" separators, OEM names converted to ANSI
+    std::string RawName;   // the name's bytes as stored
     std::int64_t UncompressedSize = 0;
     std::int64_t CompressedSize = 0;
     std::uint16_t VersionMadeBy = 0;  // high byte: host system, low byte: version
@@ -24,9 +24,9 @@ struct ZipDirEntry {
 
 struct ZipListing {
     enum class State {
-        Missing,   // no file at that name: an empty listing
+        Missing,  // no file at that name: an empty listing
         Complete,
-        Damaged    // not a ZIP archive, or damaged: entries holds what was read before the damage
+        Damaged  // not a ZIP archive, or damaged: entries holds what was read before the damage
     };
     State state = State::Missing;
     std::vector<ZipDirEntry> entries;

@@ -14,23 +14,28 @@ constexpr std::uint16_t kStrongEncryption = 0x40;  // general purpose flag bit 6
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
     : host_(host), unzipper_(std::move(unzipper)) {}
 
-TZipMaster::~TZipMaster() { endExtraction(); }
+TZipMaster::~TZipMaster() {
+    endExtraction();
+}
 
 void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
     endExtraction();
     password_.reset();
     zipFileName_ = fileName;
     listing_ = listZipArchive(fileName);
-    if (listingDamaged() && !Unattended) host_.componentMessage(listingProblem());
+    if (listingDamaged() && !Unattended)
+        host_.componentMessage(listingProblem());
 }
 
 std::string TZipMaster::listingProblem() const {
-    if (!listingDamaged()) return {};
+    if (!listingDamaged())
+        return {};
     return "The update archive " + platform::pathText(zipFileName_) + " cannot be used: " + listing_.problem;
 }
 
 void TZipMaster::fail(const std::string& text) {
-    if (!Unattended) host_.componentMessage(text);
+    if (!Unattended)
+        host_.componentMessage(text);
     throw Error(text, !Unattended);
 }
 
@@ -41,7 +46,8 @@ std::optional<std::string> TZipMaster::askPassword(const ZipDirEntry& entry) {
 void TZipMaster::Extract(int i, const ChunkWriter& write) {
     const ZipDirEntry& entry = Entry(i);
     const std::string name = "\"" + platform::ansiToUtf8(entry.FileName) + "\"";
-    if (!unzipper_) unzipper_ = std::make_unique<UnzModule>(DLLDirectory);
+    if (!unzipper_)
+        unzipper_ = std::make_unique<UnzModule>(DLLDirectory);
     if (!open_) {
         try {
             unzipper_->open(zipFileName_);
@@ -61,7 +67,8 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
         if (!password) {
             password = askPassword(entry);
             asked = true;
-            if (!password) fail("The file " + name + " of the update is protected by a password, and none was given");
+            if (!password)
+                fail("The file " + name + " of the update is protected by a password, and none was given");
         }
     }
 
@@ -74,7 +81,8 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     // A remembered password that does not fit this entry: ask once, before any byte has gone out.
     if (result.status == UNZ_E_WRONG_PASSWORD && !asked && delivered == 0) {
         password = askPassword(entry);
-        if (!password) fail("The file " + name + " of the update is protected by a password, and none was given");
+        if (!password)
+            fail("The file " + name + " of the update is protected by a password, and none was given");
         result = unzipper_->extract(entry, password->c_str(), counted);
     }
 
@@ -82,27 +90,35 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     switch (result.status) {
         case UNZ_OK:
             if (delivered != entry.UncompressedSize) {
-                fail("The file " + name + " of the update is damaged: its data is not as long as the archive says");
+                fail("The file " + name +
+                     " of the update is damaged: its data is not as long as the archive says");
             }
-            if (password) password_ = password;
+            if (password)
+                password_ = password;
             return;
         case UNZ_E_PASSWORD_REQUIRED:
             fail("The file " + name + " of the update is protected by a password, and none was given");
-        case UNZ_E_WRONG_PASSWORD: fail("The password for the file " + name + " of the update is wrong");
+        case UNZ_E_WRONG_PASSWORD:
+            fail("The password for the file " + name + " of the update is wrong");
         case UNZ_E_CRC:
             fail("The file " + name + " of the update is damaged: its data does not match its checksum" +
                  (password ? " (or the password is wrong)" : ""));
         case UNZ_E_SIZE:
-            fail("The file " + name + " of the update is damaged: its data is not as long as the archive says");
-        case UNZ_E_UNSUPPORTED: fail("The file " + name + " of the update cannot be unpacked" + detail);
+            fail("The file " + name +
+                 " of the update is damaged: its data is not as long as the archive says");
+        case UNZ_E_UNSUPPORTED:
+            fail("The file " + name + " of the update cannot be unpacked" + detail);
         case UNZ_E_NO_ENTRY:
-            fail("The file " + name + " cannot be found in the update archive; the archive may have changed" + detail);
-        default: fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail);
+            fail("The file " + name + " cannot be found in the update archive; the archive may have changed" +
+                 detail);
+        default:
+            fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail);
     }
 }
 
 void TZipMaster::endExtraction() {
-    if (open_ && unzipper_) unzipper_->close();
+    if (open_ && unzipper_)
+        unzipper_->close();
     open_ = false;
 }
 

@@ -26,7 +26,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            clicked_();
     }
 
 private:
@@ -53,7 +54,8 @@ TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
         label->setGeometry(left, top, width, height);
         // Auto-sized, as wide as the text needs, centred where the box placed it.
         const int needed = label->sizeHint().width();
-        if (needed > width) label->setGeometry(left - (needed - width) / 2, top, needed, height);
+        if (needed > width)
+            label->setGeometry(left - (needed - width) / 2, top, needed, height);
         return label;
     };
     auto link = [&](const QString& text, const QString& hint, std::function<void()> clicked) {
@@ -74,15 +76,18 @@ TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
                                   .arg(QString::fromLatin1(links::kZipComponentName)),
                               this),
                    40, 145, 209, 16);
-    ZipComponentLabel = place(link(QStringLiteral("libzip.org"), QString::fromLatin1(links::kZipComponentWebsite),
-                                   [this] { ZipComponentLabelClick(); }),
-                              85, 165, 114, 16);
-    Label2 = place(new QLabel(QStringLiteral("Programmed by %1").arg(QString::fromLatin1(links::kAuthorName)), this),
-                   50, 195, 186, 16);
+    ZipComponentLabel =
+        place(link(QStringLiteral("libzip.org"), QString::fromLatin1(links::kZipComponentWebsite),
+                   [this] { ZipComponentLabelClick(); }),
+              85, 165, 114, 16);
+    Label2 = place(
+        new QLabel(QStringLiteral("Programmed by %1").arg(QString::fromLatin1(links::kAuthorName)), this), 50,
+        195, 186, 16);
     EmailLabel = place(link(QString::fromLatin1(links::kAuthorEmail), QStringLiteral("Click to send email"),
                             [this] { EmailLabelClick(); }),
                        75, 215, 138, 16);
-    for (QLabel* label : {Label4, Label5, Label3, VarnholtLabel, Label6, ZipComponentLabel, Label2, EmailLabel}) {
+    for (QLabel* label :
+         {Label4, Label5, Label3, VarnholtLabel, Label6, ZipComponentLabel, Label2, EmailLabel}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     }
 
@@ -95,7 +100,8 @@ TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
 
 void TAboutForm::showEvent(QShowEvent* event) {
     // Centred over the main window.
-    if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+    if (parentWidget())
+        move(parentWidget()->frameGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
@@ -103,8 +109,12 @@ void TAboutForm::EmailLabelClick() {
     desktop_.open(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(links::kAuthorEmail)));
 }
 
-void TAboutForm::ZipComponentLabelClick() { desktop_.open(QUrl(QString::fromLatin1(links::kZipComponentWebsite))); }
+void TAboutForm::ZipComponentLabelClick() {
+    desktop_.open(QUrl(QString::fromLatin1(links::kZipComponentWebsite)));
+}
 
-void TAboutForm::VarnholtLabelClick() { desktop_.open(QUrl(QString::fromLatin1(links::kMakerWebsite))); }
+void TAboutForm::VarnholtLabelClick() {
+    desktop_.open(QUrl(QString::fromLatin1(links::kMakerWebsite)));
+}
 
 }  // namespace tessel::app

@@ -5,7 +5,9 @@
 #include <array>
 
 // The images are compiled into the program's library; make sure they are registered before use.
-static void registerTesselResources() { Q_INIT_RESOURCE(tessel); }
+static void registerTesselResources() {
+    Q_INIT_RESOURCE(tessel);
+}
 
 namespace tessel::app {
 
@@ -23,8 +25,10 @@ const QPixmap& TImageList::image(int index) {
 }
 
 void drawLamps(QPainter& painter, const QRect& rect, bool updating) {
-    painter.drawPixmap(rect.left() + 5, rect.top(), TImageList::image(updating ? TImageList::Unlit : TImageList::Green));
-    painter.drawPixmap(rect.left() + 25, rect.top(), TImageList::image(updating ? TImageList::Red : TImageList::Unlit));
+    painter.drawPixmap(rect.left() + 5, rect.top(),
+                       TImageList::image(updating ? TImageList::Unlit : TImageList::Green));
+    painter.drawPixmap(rect.left() + 25, rect.top(),
+                       TImageList::image(updating ? TImageList::Red : TImageList::Unlit));
 }
 
 }  // namespace tessel::app

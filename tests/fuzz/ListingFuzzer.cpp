@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tessel::ZipListing listing = tessel::listZipArchive(fuzzInputFile(data, size));
     for (const auto& entry : listing.entries) {
-        if (entry.FileName.empty() || entry.UncompressedSize < 0) abort();  // never listed
+        if (entry.FileName.empty() || entry.UncompressedSize < 0)
+            abort();  // never listed
     }
     return 0;
 }

@@ -33,7 +33,8 @@ class AboutAndLampsTest : public QObject {
 
     std::unique_ptr<TMainForm> makeForm(const std::filesystem::path& programDirectory) {
         SystemQueries system{programDirectory, [] { return std::string(); }, [] { return std::string(); }};
-        return std::make_unique<TMainForm>(TMainForm::Environment{&desktop_, system, [] { return QSize(1024, 768); }});
+        return std::make_unique<TMainForm>(
+            TMainForm::Environment{&desktop_, system, [] { return QSize(1024, 768); }});
     }
 
     // The colour at the middle of the lamp at x = Left + offset of the status bar's second panel.
@@ -61,7 +62,10 @@ private slots:
             int index;
             bool (*hue)(QColor);
         } lamps[] = {
-            {TImageList::Unlit, [](QColor c) { return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12; }},
+            {TImageList::Unlit,
+             [](QColor c) {
+                 return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
+             }},
             {TImageList::Green, [](QColor c) { return c.green() > 2 * c.red() && c.green() > 2 * c.blue(); }},
             {TImageList::Red, [](QColor c) { return c.red() > 2 * c.green() && c.red() > 2 * c.blue(); }},
         };

@@ -42,9 +42,11 @@ public:
 
 private:
     static std::optional<QString> next(QStringList& answers) {
-        if (answers.isEmpty()) return std::nullopt;
+        if (answers.isEmpty())
+            return std::nullopt;
         const QString answer = answers.takeFirst();
-        if (answer.isNull()) return std::nullopt;
+        if (answer.isNull())
+            return std::nullopt;
         return answer;
     }
 };

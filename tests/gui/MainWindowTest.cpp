@@ -32,7 +32,9 @@ using namespace tessel::test;
 
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 // The next widget the Tab key moves to.
 QWidget* nextTabStop(QWidget* widget) {
@@ -64,9 +66,12 @@ class MainWindowTest : public QObject {
     }
     void writeSettings(const QString& left, const QString& top, const QString& directory) {
         QSettings s = settings();
-        if (!left.isNull()) s.setValue(QLatin1String(kLeftValue), left);
-        if (!top.isNull()) s.setValue(QLatin1String(kTopValue), top);
-        if (!directory.isNull()) s.setValue(QLatin1String(kDirectoryValue), directory);
+        if (!left.isNull())
+            s.setValue(QLatin1String(kLeftValue), left);
+        if (!top.isNull())
+            s.setValue(QLatin1String(kTopValue), top);
+        if (!directory.isNull())
+            s.setValue(QLatin1String(kDirectoryValue), directory);
     }
 
 private slots:
@@ -106,14 +111,17 @@ private slots:
                 // No caption may be clipped in the window's font.
                 QString shown = c.caption;
                 shown.remove(QLatin1Char('&'));
-                QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + 8 <= c.geometry.width(), qPrintable(shown));
+                QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + 8 <= c.geometry.width(),
+                         qPrintable(shown));
             }
-            if (auto* group = qobject_cast<QGroupBox*>(c.widget)) QCOMPARE(group->title(), c.caption);
+            if (auto* group = qobject_cast<QGroupBox*>(c.widget))
+                QCOMPARE(group->title(), c.caption);
         }
         QCOMPARE(form->BackupBox->text(), QStringLiteral("&Create backup file"));
-        const int boxNeeds = form->BackupBox->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                             form->BackupBox->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
-                             form->BackupBox->fontMetrics().horizontalAdvance(QStringLiteral("Create backup file"));
+        const int boxNeeds =
+            form->BackupBox->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+            form->BackupBox->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+            form->BackupBox->fontMetrics().horizontalAdvance(QStringLiteral("Create backup file"));
         QVERIFY2(boxNeeds <= 111, qPrintable(QString::number(boxNeeds)));
         QCOMPARE(form->UpdateLabel->pos(), QPoint(10, 20));
         QCOMPARE(form->UpdateLabel->text(), QStringLiteral("<none selected>"));
@@ -138,10 +146,18 @@ private slots:
         QTest::addColumn<QString>("inWindows");
         QTest::addColumn<QString>("inSystem");
         QTest::addColumn<bool>("found");
-        QTest::newRow("program directory") << "yes" << "" << "" << true;
-        QTest::newRow("only the system directory") << "" << "" << "yes" << true;
-        QTest::newRow("only the windows directory") << "" << "yes" << "" << true;
-        QTest::newRow("nowhere") << "" << "" << "" << false;
+        QTest::newRow("program directory") << "yes"
+                                           << ""
+                                           << "" << true;
+        QTest::newRow("only the system directory") << ""
+                                                   << ""
+                                                   << "yes" << true;
+        QTest::newRow("only the windows directory") << ""
+                                                    << "yes"
+                                                    << "" << true;
+        QTest::newRow("nowhere") << ""
+                                 << ""
+                                 << "" << false;
     }
     void findsTheUnzipLibrary() {
         QFETCH(QString, inProgram);
@@ -152,7 +168,8 @@ private slots:
         QDir(work_->path()).mkpath(QStringLiteral("windows"));
         QDir(work_->path()).mkpath(QStringLiteral("system"));
         auto place = [&](const QString& dir, const QString& wanted) {
-            if (!wanted.isEmpty()) writeFile(toPath(work_->filePath(dir + "/UnzDll.dll")), "module");
+            if (!wanted.isEmpty())
+                writeFile(toPath(work_->filePath(dir + "/UnzDll.dll")), "module");
         };
         place("program", inProgram);
         place("windows", inWindows);
@@ -185,7 +202,8 @@ private slots:
         QCOMPARE(form->UpdateLabel->text(), QStringLiteral("<none selected>"));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select an update and a mod file"));
         QCOMPARE(desktop_.dialogs.back().title, QStringLiteral("Select Update File"));
-        QCOMPARE(desktop_.dialogs.back().filter, QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*"));
+        QCOMPARE(desktop_.dialogs.back().filter,
+                 QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*"));
         QCOMPARE(desktop_.dialogDirectories.back(), startDirectory);
 
         // The mod file alone, then the update.
@@ -202,8 +220,7 @@ private slots:
         form->SelectUpdateButton->click();
         QCOMPARE(desktop_.dialogDirectories.back(), native(work_->path()));  // both dialogs share it
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QCOMPARE(form->UpdateLabel->text(),
-                 ShortenPath(file("fix.zip"), 300, form->UpdateLabel->font()));
+        QCOMPARE(form->UpdateLabel->text(), ShortenPath(file("fix.zip"), 300, form->UpdateLabel->font()));
         QVERIFY(form->UpdateLabel->width() <= 300 || !form->UpdateLabel->text().contains(QLatin1Char('/')));
 
         // The dialog opens on the chosen file; cancelling re-checks the files.
@@ -220,15 +237,22 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QStringList>("steps");  // the path, then each shorter form in order
         QTest::newRow("windows") << int(PathStyle::Windows)
-                                 << QStringList{"C:\\Games\\JK\\Episode\\mymod.gob", "C:\\...\\JK\\Episode\\mymod.gob",
-                                                "C:\\...\\Episode\\mymod.gob", "C:\\...\\mymod.gob",
-                                                "...\\mymod.gob", "mymod.gob"};
-        QTest::newRow("windows root") << int(PathStyle::Windows)
-                                      << QStringList{"C:\\mymod.gob", "C:mymod.gob", "mymod.gob"};
+                                 << QStringList{"C:\\Games\\JK\\Episode\\mymod.gob",
+                                                "C:\\...\\JK\\Episode\\mymod.gob",
+                                                "C:\\...\\Episode\\mymod.gob",
+                                                "C:\\...\\mymod.gob",
+                                                "...\\mymod.gob",
+                                                "mymod.gob"};
+        QTest::newRow("windows root")
+            << int(PathStyle::Windows) << QStringList{"C:\\mymod.gob", "C:mymod.gob", "mymod.gob"};
         QTest::newRow("posix") << int(PathStyle::Posix)
-                               << QStringList{"/home/kyle/jk/episode/mymod.gob", "/.../kyle/jk/episode/mymod.gob",
-                                              "/.../jk/episode/mymod.gob", "/.../episode/mymod.gob",
-                                              "/.../mymod.gob", ".../mymod.gob", "mymod.gob"};
+                               << QStringList{"/home/kyle/jk/episode/mymod.gob",
+                                              "/.../kyle/jk/episode/mymod.gob",
+                                              "/.../jk/episode/mymod.gob",
+                                              "/.../episode/mymod.gob",
+                                              "/.../mymod.gob",
+                                              ".../mymod.gob",
+                                              "mymod.gob"};
     }
     void shortensPaths() {
         QFETCH(int, style);
@@ -241,7 +265,8 @@ private slots:
             QCOMPARE(ShortenPath(steps.front(), metrics.horizontalAdvance(expected), font, PathStyle(style)),
                      expected);
         }
-        QCOMPARE(ShortenPath(steps.front(), 1, font, PathStyle(style)), steps.back());  // never less than the name
+        QCOMPARE(ShortenPath(steps.front(), 1, font, PathStyle(style)),
+                 steps.back());  // never less than the name
         QCOMPARE(ShortenPath(steps.front(), 10000, font, PathStyle(style)), steps.front());
     }
 
@@ -251,20 +276,24 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QPoint>("expected");
         const int w = 417, h = 179;  // no frame on the headless platform
-        QTest::newRow("first run: centred") << QString() << QString() << QSize(1024, 768)
-                                            << QPoint((1024 - w) / 2, (768 - h) / 2);
-        QTest::newRow("stored place") << "40" << "50" << QSize(1024, 768) << QPoint(40, 50);
-        QTest::newRow("negative: to zero") << "-30" << "-5" << QSize(1024, 768) << QPoint(0, 0);
-        QTest::newRow("beyond a smaller screen") << "1500" << "1000" << QSize(800, 600)
-                                                 << QPoint(800 - w, 600 - h);
-        QTest::newRow("wider than the screen") << "10" << "10" << QSize(300, 150) << QPoint(300 - w, 150 - h);
+        QTest::newRow("first run: centred")
+            << QString() << QString() << QSize(1024, 768) << QPoint((1024 - w) / 2, (768 - h) / 2);
+        QTest::newRow("stored place") << "40"
+                                      << "50" << QSize(1024, 768) << QPoint(40, 50);
+        QTest::newRow("negative: to zero") << "-30"
+                                           << "-5" << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("beyond a smaller screen") << "1500"
+                                                 << "1000" << QSize(800, 600) << QPoint(800 - w, 600 - h);
+        QTest::newRow("wider than the screen") << "10"
+                                               << "10" << QSize(300, 150) << QPoint(300 - w, 150 - h);
     }
     void placesTheWindowFromTheSettings() {
         QFETCH(QString, left);
         QFETCH(QString, top);
         QFETCH(QSize, screen);
         QFETCH(QPoint, expected);
-        if (!left.isNull()) writeSettings(left, top, QString());
+        if (!left.isNull())
+            writeSettings(left, top, QString());
         screen_ = screen;
         auto form = makeForm();
         QCOMPARE(form->pos(), expected);
@@ -294,8 +323,10 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("error");
         // "'" sorts below ".", so the report adds no full stop.
-        QTest::newRow("text") << "left side" << "Invalid data type for 'Main Form Left'";
-        QTest::newRow("more than 32 bits") << "99999999999" << "Failed to get data for 'Main Form Left'";
+        QTest::newRow("text") << "left side"
+                              << "Invalid data type for 'Main Form Left'";
+        QTest::newRow("more than 32 bits") << "99999999999"
+                                           << "Failed to get data for 'Main Form Left'";
     }
     void wrongTypedValueIsReportedAndStopsTheStart() {
         QFETCH(QString, left);
@@ -374,7 +405,8 @@ private slots:
 
     void encryptedUpdateAsksForThePassword() {
         writeFile(toPath(file("mymod.gob")), buildGob({.items = {{"a.txt", "A"}}}));
-        writeFile(toPath(file("fix.zip")), buildEncryptedZip({{"secret.txt", "hidden"}}, "pw", ZIP_EM_AES_256));
+        writeFile(toPath(file("fix.zip")),
+                  buildEncryptedZip({{"secret.txt", "hidden"}}, "pw", ZIP_EM_AES_256));
         auto form = makeForm();
         desktop_.choices = {file("fix.zip"), file("mymod.gob")};
         desktop_.passwords = {QStringLiteral("pw")};

@@ -5,4 +5,6 @@
 #define EXPORT __attribute__((visibility("default")))
 #endif
 
-EXPORT int GetUnzDllVersion(void) { return 0x0100; }
+EXPORT int GetUnzDllVersion(void) {
+    return 0x0100;
+}

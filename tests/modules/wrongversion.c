@@ -7,5 +7,9 @@
 #define EXPORT __attribute__((visibility("default")))
 #endif
 
-EXPORT int GetUnzDllVersion(void) { return 0x0200; }
-EXPORT int UnzDllExec(UnzExecParams* p) { return p ? UNZ_E_ARGUMENT : UNZ_E_ARGUMENT; }
+EXPORT int GetUnzDllVersion(void) {
+    return 0x0200;
+}
+EXPORT int UnzDllExec(UnzExecParams* p) {
+    return p ? UNZ_E_ARGUMENT : UNZ_E_ARGUMENT;
+}

@@ -11,8 +11,8 @@
 namespace tessel::test {
 
 struct ChildOptions {
-    std::function<void()> setup;  // runs in the child before exec: limits, signals, user
-    std::filesystem::path output; // standard output and error go to output.out and output.err
+    std::function<void()> setup;   // runs in the child before exec: limits, signals, user
+    std::filesystem::path output;  // standard output and error go to output.out and output.err
 };
 
 pid_t startCli(const std::vector<std::string>& arguments, const ChildOptions& options);

@@ -25,17 +25,22 @@ public:
     }
 
     void open(const std::filesystem::path&) override {
-        if (log_) ++log_->opens;
+        if (log_)
+            ++log_->opens;
     }
     UnzipResult extract(const ZipDirEntry& entry, const char*, const ChunkWriter& write) override {
-        if (log_) ++log_->extractions;
+        if (log_)
+            ++log_->extractions;
         const std::string& bytes = data_.at(entry.RawName);
         std::size_t end = bytes.size();
         auto failure = failures_.find(entry.RawName);
-        if (failure != failures_.end()) end = std::min(end, failure->second.second);
+        if (failure != failures_.end())
+            end = std::min(end, failure->second.second);
         // Small pieces, as a real engine hands them out.
-        for (std::size_t at = 0; at < end; at += 3) write(bytes.data() + at, std::min<std::size_t>(3, end - at));
-        if (failure != failures_.end()) return {failure->second.first, "fake failure"};
+        for (std::size_t at = 0; at < end; at += 3)
+            write(bytes.data() + at, std::min<std::size_t>(3, end - at));
+        if (failure != failures_.end())
+            return {failure->second.first, "fake failure"};
         return {};
     }
     void close() override {}

@@ -23,7 +23,8 @@ public:
     void componentMessage(const std::string& text) override { messages.push_back(text); }
     std::optional<std::string> askPassword(const std::string& entryName) override {
         passwordQuestions.push_back(entryName);
-        if (passwordQuestions.size() > passwords.size()) return std::nullopt;
+        if (passwordQuestions.size() > passwords.size())
+            return std::nullopt;
         return passwords[passwordQuestions.size() - 1];
     }
 };

@@ -24,7 +24,8 @@ std::string deflateRaw(const std::string& data) {
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("deflate");
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
@@ -36,8 +37,9 @@ std::string buildZip(const std::vector<ZipItem>& items, const std::string& comme
         const std::string stored = item.deflate ? deflateRaw(item.data) : item.data;
         const std::uint16_t method = item.method.value_or(item.deflate ? 8 : 0);
         const std::uint32_t crc = item.crc.value_or(crc32Of(item.data));
-        const auto size = item.zip64Size ? 0xFFFFFFFFu
-                                         : item.declaredSize.value_or(static_cast<std::uint32_t>(item.data.size()));
+        const auto size = item.zip64Size
+                              ? 0xFFFFFFFFu
+                              : item.declaredSize.value_or(static_cast<std::uint32_t>(item.data.size()));
         std::string extra;
         if (item.zip64Size) {
             extra = le16(1) + le16(8) + le32(static_cast<std::int32_t>(*item.zip64Size)) +
@@ -45,13 +47,15 @@ std::string buildZip(const std::vector<ZipItem>& items, const std::string& comme
         }
         const auto offset = static_cast<std::int32_t>(local.size());
         auto common = [&] {
-            return le16(item.flags) + le16(method) + le16(0) + le16(0x21) + le32(static_cast<std::int32_t>(crc)) +
-                   le32(static_cast<std::int32_t>(stored.size())) + le32(static_cast<std::int32_t>(size)) +
-                   le16(static_cast<std::uint16_t>(item.name.size())) + le16(static_cast<std::uint16_t>(extra.size()));
+            return le16(item.flags) + le16(method) + le16(0) + le16(0x21) +
+                   le32(static_cast<std::int32_t>(crc)) + le32(static_cast<std::int32_t>(stored.size())) +
+                   le32(static_cast<std::int32_t>(size)) +
+                   le16(static_cast<std::uint16_t>(item.name.size())) +
+                   le16(static_cast<std::uint16_t>(extra.size()));
         };
         local += le32(0x04034B50) + le16(20) + common() + item.name + extra + stored;
-        central += le32(0x02014B50) + le16(item.versionMadeBy) + le16(20) + common() + le16(0) + le16(0) + le16(0) +
-                   le32(0) + le32(offset) + item.name + extra;
+        central += le32(0x02014B50) + le16(item.versionMadeBy) + le16(20) + common() + le16(0) + le16(0) +
+                   le16(0) + le32(0) + le32(offset) + item.name + extra;
     }
     const auto count = static_cast<std::uint16_t>(items.size());
     return local + central + le32(0x06054B50) + le16(0) + le16(0) + le16(count) + le16(count) +
@@ -59,24 +63,29 @@ std::string buildZip(const std::vector<ZipItem>& items, const std::string& comme
            le16(static_cast<std::uint16_t>(comment.size())) + comment;
 }
 
-std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password, std::uint16_t method) {
+std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password,
+                              std::uint16_t method) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_source_keep(buffer);
     zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!zip) throw std::runtime_error("zip_open_from_source");
+    if (!zip)
+        throw std::runtime_error("zip_open_from_source");
     for (const ZipItem& item : items) {
         zip_source_t* data = zip_source_buffer(zip, item.data.data(), item.data.size(), 0);
         zip_int64_t index = zip_file_add(zip, item.name.c_str(), data, ZIP_FL_ENC_RAW);
-        if (index < 0 || zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password.c_str()) != 0) {
+        if (index < 0 ||
+            zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password.c_str()) != 0) {
             throw std::runtime_error(zip_strerror(zip));
         }
     }
-    if (zip_close(zip) != 0) throw std::runtime_error("zip_close");
+    if (zip_close(zip) != 0)
+        throw std::runtime_error("zip_close");
     std::string out;
     zip_stat_t st;
-    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) throw std::runtime_error("zip source");
+    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0)
+        throw std::runtime_error("zip source");
     out.resize(st.size);
     if (zip_source_read(buffer, out.data(), st.size) != static_cast<zip_int64_t>(st.size)) {
         throw std::runtime_error("zip_source_read");

@@ -20,17 +20,18 @@ struct ZipItem {
     std::uint16_t versionMadeBy = kUnix;
     bool deflate = false;
     std::uint16_t flags = 0;
-    std::optional<std::uint16_t> method;         // a method number written instead of the real one
-    std::optional<std::uint32_t> crc;            // a checksum written instead of the real one
-    std::optional<std::uint32_t> declaredSize;   // an uncompressed size written instead of the real one
-    std::optional<std::uint64_t> zip64Size;      // an uncompressed size given in a ZIP64 extra field
+    std::optional<std::uint16_t> method;        // a method number written instead of the real one
+    std::optional<std::uint32_t> crc;           // a checksum written instead of the real one
+    std::optional<std::uint32_t> declaredSize;  // an uncompressed size written instead of the real one
+    std::optional<std::uint64_t> zip64Size;     // an uncompressed size given in a ZIP64 extra field
 };
 
 // Local headers and data, central directory in item order, end record.
 std::string buildZip(const std::vector<ZipItem>& items, const std::string& comment = "");
 
 // An archive written by libzip with each entry encrypted (method: ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256, ...).
-std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password, std::uint16_t method);
+std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password,
+                              std::uint16_t method);
 
 // Raw deflate of data (no zlib header), as ZIP method 8 stores it.
 std::string deflateRaw(const std::string& data);
