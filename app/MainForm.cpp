@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -125,7 +124,7 @@ void TMainForm::FormCreate() {
     }
     runHandler(desktop_, this, [this] {
         const QString programDirectory =
-            QDir::toNativeSeparators(QString::fromStdWString(environment_.system.programDirectory.wstring()));
+            QDir::toNativeSeparators(fromPath(environment_.system.programDirectory));
         LoadSettings(*this, LastDirectory, environment_.screenSize(), programDirectory);
         UpdateLabel->setText(QString::fromLatin1(kNoneSelected));
         UpdateLabel->adjustSize();

@@ -19,6 +19,14 @@ inline std::filesystem::path toPath(const QString& text) {
 #endif
 }
 
+inline QString fromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
 // Texts of the core (UTF-8) for the window.
 inline QString fromCore(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));

@@ -5,11 +5,12 @@
 #include <QUrl>
 
 #include "app/Desktop.h"
+#include "app/Paths.h"
 
 namespace tessel::app {
 
 QString helpFilePath(const std::filesystem::path& programDirectory) {
-    const QString dir = QString::fromStdWString(programDirectory.wstring());
+    const QString dir = fromPath(programDirectory);
     return QDir::toNativeSeparators(dir + QLatin1Char('/') + QLatin1String(kHelpFileName));
 }
 
