@@ -33,11 +33,10 @@ public:
             throw Error("Cannot create file " + platform::pathText(name) + "\n" +
                         platform::describe(file.error()));
         }
-        created_ = true;
     }
     ~TemporaryFile() {
         file.close();
-        if (created_ && !kept_)
+        if (!kept_)
             platform::removeFile(name_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -50,7 +49,6 @@ public:
 
 private:
     fs::path name_;
-    bool created_ = false;
     bool kept_ = false;
 };
 
@@ -96,12 +94,14 @@ void writeDirectory(OutputStream& out, const UpdatePlan& plan) {
 }
 
 void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, const PlannedEntry& entry) {
+    auto wrongLength = [&] {
+        return Error("The file " + quotedName(entry.record.name()) +
+                     " of the update is damaged: its data is not as long as the archive says");
+    };
     std::int64_t written = 0, sinceEvents = 0;
     zip.Extract(entry.updateIndex, [&](const char* data, std::size_t size) {
-        if (written + static_cast<std::int64_t>(size) > entry.length) {
-            throw Error("The file " + quotedName(entry.record.name()) +
-                        " of the update is damaged: its data is not as long as the archive says");
-        }
+        if (written + static_cast<std::int64_t>(size) > entry.length)
+            throw wrongLength();
         out.write(data, size);
         written += static_cast<std::int64_t>(size);
         sinceEvents += static_cast<std::int64_t>(size);
@@ -110,10 +110,8 @@ void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, cons
             host.processMessages();
         }
     });
-    if (written != entry.length) {
-        throw Error("The file " + quotedName(entry.record.name()) +
-                    " of the update is damaged: its data is not as long as the archive says");
-    }
+    if (written != entry.length)
+        throw wrongLength();
 }
 
 // Kept entries that lie back to back in the old file, copied in one piece.
@@ -148,7 +146,7 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
             const std::int64_t end = run.offset + done + copied;
             const GOBEntry* inside = run.entries.front();
             for (const GOBEntry* entry : run.entries) {
-                if (entry->Offset <= end)
+                if (entry->Length > 0 && entry->Offset <= end)
                     inside = entry;
             }
             throw Error("Stream read error\nThe mod file ended inside its entry " +
