@@ -57,6 +57,11 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
         open_ = true;
     }
 
+    const std::string noPassword =
+        "The file " + name + " of the update is protected by a password, and none was given";
+    const std::string wrongLength =
+        "The file " + name + " of the update is damaged: its data is not as long as the archive says";
+
     std::optional<std::string> password;
     bool asked = false;
     if (entry.Flag & kStrongEncryption) {
@@ -68,7 +73,7 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
             password = askPassword(entry);
             asked = true;
             if (!password)
-                fail("The file " + name + " of the update is protected by a password, and none was given");
+                fail(noPassword);
         }
     }
 
@@ -82,30 +87,27 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     if (result.status == UNZ_E_WRONG_PASSWORD && !asked && delivered == 0) {
         password = askPassword(entry);
         if (!password)
-            fail("The file " + name + " of the update is protected by a password, and none was given");
+            fail(noPassword);
         result = unzipper_->extract(entry, password->c_str(), counted);
     }
 
     const std::string detail = result.message.empty() ? "" : " (" + result.message + ")";
     switch (result.status) {
         case UNZ_OK:
-            if (delivered != entry.UncompressedSize) {
-                fail("The file " + name +
-                     " of the update is damaged: its data is not as long as the archive says");
-            }
+            if (delivered != entry.UncompressedSize)
+                fail(wrongLength);
             if (password)
                 password_ = password;
             return;
         case UNZ_E_PASSWORD_REQUIRED:
-            fail("The file " + name + " of the update is protected by a password, and none was given");
+            fail(noPassword);
         case UNZ_E_WRONG_PASSWORD:
             fail("The password for the file " + name + " of the update is wrong");
         case UNZ_E_CRC:
             fail("The file " + name + " of the update is damaged: its data does not match its checksum" +
                  (password ? " (or the password is wrong)" : ""));
         case UNZ_E_SIZE:
-            fail("The file " + name +
-                 " of the update is damaged: its data is not as long as the archive says");
+            fail(wrongLength);
         case UNZ_E_UNSUPPORTED:
             fail("The file " + name + " of the update cannot be unpacked" + detail);
         case UNZ_E_NO_ENTRY:
