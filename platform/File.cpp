@@ -368,6 +368,23 @@ CopyResult copyRange(File& source, std::int64_t offset, File& target, std::int64
 
 std::string describe(const std::error_code& error) {
     std::string text = error.message();
+#ifdef _WIN32
+    // The system's own words for its error codes, whatever the C++ library makes of them.
+    if (error.category() == std::system_category()) {
+        wchar_t* buffer = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        if (length > 0) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
+                                                  nullptr, nullptr);
+            text.assign(static_cast<std::size_t>(bytes), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes, nullptr,
+                                nullptr);
+        }
+        LocalFree(buffer);
+    }
+#endif
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }

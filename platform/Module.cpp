@@ -1,5 +1,8 @@
 #include "Module.h"
 
+#include "File.h"
+
+#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -34,7 +37,7 @@ bool Module::load(const std::filesystem::path& file) {
     // A full path, and the module's own directory for its dependencies.
     HMODULE h = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!h) {
-        error_ = "Windows error " + std::to_string(GetLastError());
+        error_ = describe(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
         return false;
     }
     handle_ = h;
