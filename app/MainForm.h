@@ -63,7 +63,6 @@ public:
     bool terminationRequested() const { return terminating_; }
     // An update is running in this window right now.
     bool running() const { return running_; }
-    TZipMaster& zip() { return ZIP; }
 
     void SelectUpdateButtonClick();
     void SelectModButtonClick();
