@@ -45,9 +45,9 @@ QString qtFilter(const QString& filter) {
     return out.join(QLatin1String(";;"));
 }
 
-std::optional<QString> Desktop::chooseFile(QWidget* parent, const FileDialogSpec& spec,
+std::optional<QString> Desktop::chooseFile(QWidget* parent, const FileDialogSpec& dialogSpec,
                                            const QString& directory, const QString& fileName) {
-    QFileDialog dialog(parent, spec.title, directory, qtFilter(spec.filter));
+    QFileDialog dialog(parent, dialogSpec.title, directory, qtFilter(dialogSpec.filter));
     dialog.setFileMode(QFileDialog::ExistingFile);  // the chosen file must exist
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!fileName.isEmpty())

@@ -30,7 +30,7 @@ public:
     virtual void error(QWidget* parent, const QString& text);
     // Open-file dialog starting in directory with fileName filled in; the chosen full path, or
     // nothing when cancelled.
-    virtual std::optional<QString> chooseFile(QWidget* parent, const FileDialogSpec& spec,
+    virtual std::optional<QString> chooseFile(QWidget* parent, const FileDialogSpec& dialogSpec,
                                               const QString& directory, const QString& fileName);
     virtual std::optional<QString> askPassword(QWidget* parent, const QString& entryName);
     // The shell's open action (a file, a web address or a mailto: link); the result is not checked.

@@ -146,10 +146,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMainForm::selectFile(const FileDialogSpec& spec, QString& fileName, QLabel* label, const QString& other,
-                           const char* otherMissingText) {
+void TMainForm::selectFile(const FileDialogSpec& dialogSpec, QString& fileName, QLabel* label,
+                           const QString& other, const char* otherMissingText) {
     runHandler(desktop_, this, [&] {
-        if (std::optional<QString> chosen = desktop_.chooseFile(this, spec, LastDirectory, fileName)) {
+        if (std::optional<QString> chosen = desktop_.chooseFile(this, dialogSpec, LastDirectory, fileName)) {
             fileName = QDir::toNativeSeparators(*chosen);
             label->setText(ShortenPath(fileName, kShortPathWidth, label->font()));
             label->adjustSize();

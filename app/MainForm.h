@@ -78,7 +78,7 @@ private:
     void buildControls();
     void FormCreate();
     void FormClose();
-    void selectFile(const FileDialogSpec& spec, QString& fileName, QLabel* label, const QString& other,
+    void selectFile(const FileDialogSpec& dialogSpec, QString& fileName, QLabel* label, const QString& other,
                     const char* otherMissingText);
 
     Environment environment_;

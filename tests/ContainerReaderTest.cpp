@@ -98,11 +98,11 @@ TEST(ContainerReader, NameEndsAtFirstNulAndKeepsTheRestOfTheField) {
 }
 
 TEST(ContainerReader, LargeDirectoryInsideTheFileIsRead) {
-    GobSpec spec;
+    GobSpec layout;
     for (int i = 0; i < 8300; ++i)
-        spec.items.push_back({"e" + std::to_string(i), std::string(1, 'x')});
+        layout.items.push_back({"e" + std::to_string(i), std::string(1, 'x')});
     TempDir dir;
-    writeFile(dir / "big.gob", buildGob(spec));
+    writeFile(dir / "big.gob", buildGob(layout));
     TGOBFile gob(dir / "big.gob");
     ASSERT_EQ(gob.directory().size(), 8300u);
     EXPECT_EQ(gob.directory()[8299].name(), "e8299");

@@ -252,7 +252,9 @@ struct Refusal {
 };
 
 std::vector<Refusal> refusals() {
-    auto container = [](GobSpec spec) { return [spec](Scene& s) { writeFile(s.modPath, buildGob(spec)); }; };
+    auto container = [](GobSpec layout) {
+        return [layout](Scene& s) { writeFile(s.modPath, buildGob(layout)); };
+    };
     return {
         {"KeptEntryWithNegativeLength", container({.items = {{"a", "A", std::nullopt, -1}}}),
          "lies outside the file"},

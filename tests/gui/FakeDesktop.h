@@ -26,9 +26,9 @@ public:
     void warning(QWidget*, const QString& text) override { warnings << text; }
     void message(QWidget*, const QString& text) override { messages << text; }
     void error(QWidget*, const QString& text) override { errors << text; }
-    std::optional<QString> chooseFile(QWidget*, const app::FileDialogSpec& spec, const QString& directory,
+    std::optional<QString> chooseFile(QWidget*, const app::FileDialogSpec& dialogSpec, const QString& directory,
                                       const QString& fileName) override {
-        dialogs.push_back(spec);
+        dialogs.push_back(dialogSpec);
         dialogDirectories << directory;
         dialogFileNames << fileName;
         return next(choices);

@@ -10,13 +10,13 @@ std::string nameField(const std::string& name) {
     return field;
 }
 
-std::string buildGob(const GobSpec& spec) {
-    const auto count = static_cast<std::int32_t>(spec.items.size());
-    std::string out = le32(spec.signature) + le32(spec.directoryMark) + le32(spec.headerWord2) +
-                      le32(spec.entryCount.value_or(count));
+std::string buildGob(const GobSpec& layout) {
+    const auto count = static_cast<std::int32_t>(layout.items.size());
+    std::string out = le32(layout.signature) + le32(layout.directoryMark) + le32(layout.headerWord2) +
+                      le32(layout.entryCount.value_or(count));
     std::int32_t cursor = 16 + 136 * count;
     std::string data;
-    for (const GobItem& item : spec.items) {
+    for (const GobItem& item : layout.items) {
         out += le32(item.offset.value_or(cursor));
         out += le32(item.length.value_or(static_cast<std::int32_t>(item.data.size())));
         out += nameField(item.name);

@@ -24,7 +24,7 @@ struct GobSpec {
 };
 
 // Header, directory at 16 and the data right after it, in item order.
-std::string buildGob(const GobSpec& spec);
+std::string buildGob(const GobSpec& layout);
 
 // The raw 128-byte Name field for a name.
 std::string nameField(const std::string& name);
