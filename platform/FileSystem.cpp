@@ -101,10 +101,6 @@ std::error_code copyPermissions(const fs::path& model, File& file) {
 
 #endif
 
-}  // namespace tessel::platform
-
-namespace tessel::platform {
-
 bool isReadOnly(const fs::path& path) {
 #ifdef _WIN32
     DWORD attributes = GetFileAttributesW(path.c_str());

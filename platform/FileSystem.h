@@ -26,10 +26,6 @@ std::error_code syncDirectoryOf(const std::filesystem::path& path);
 // Gives the open file the access rights of the file at model.
 std::error_code copyPermissions(const std::filesystem::path& model, File& file);
 
-}  // namespace tessel::platform
-
-namespace tessel::platform {
-
 // True when the file's own attributes forbid writing it (no write bit at all, or the
 // read-only attribute on Windows).
 bool isReadOnly(const std::filesystem::path& path);
