@@ -4,11 +4,13 @@
 (a) tessel-cli apply (with backup)   (b) tessel-cli apply --no-backup
 (c) baseline: copy the container to a new file, then unzip -p the update to /dev/null
 (d) the same with the copy flushed to the disk (sync FILE), as a crash-safe rewrite must
+(e) with --compare OTHER_CLI: that program's apply --no-backup, e.g. a build of an earlier version
 
-Runs alternate (a, b, c, then b, c, a, ...); each figure is the median of the runs. Prints the ratios
-a/c and b/c and the peak resident memory of each. Nothing here asserts anything.
+Runs alternate (a, b, c, d, then b, c, d, a, ...); each figure is the median of the runs. Prints the
+ratios of (b) to the flushing baseline (d) and to the non-flushing one (c), the same for (a), the CPU
+time (user + system) of (b) and the peak resident memory. Nothing here asserts anything.
 
-bench.py --cli build/bin/tessel-cli --work DIR [--runs 5] [--scaling]
+bench.py --cli build/bin/tessel-cli --work DIR [--runs 5] [--scaling] [--only "2000 MB"] [--compare OTHER_CLI]
 """
 import argparse
 import os
@@ -22,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def run(argv, stdout=subprocess.DEVNULL):
-    """Wall time and peak resident memory (MB) of one process."""
+    """Wall time, peak resident memory (MB) and CPU time (user + system) of one process."""
     start = time.perf_counter()
     process = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)
@@ -32,7 +34,7 @@ def run(argv, stdout=subprocess.DEVNULL):
     process.stderr.close()
     if process.returncode != 0:
         sys.exit("%s failed (%d): %s" % (" ".join(argv), process.returncode, error))
-    return elapsed, usage.ru_maxrss / 1024
+    return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
 
 
 def reset(work):
@@ -44,31 +46,37 @@ def reset(work):
     os.link(os.path.join(work, "original.gob"), os.path.join(work, "mymod.gob"))
 
 
-def measure(cli, work, runs):
+def measure(cli, work, runs, compare=None):
     update, mod = os.path.join(work, "update.zip"), os.path.join(work, "mymod.gob")
+    copy = ["cp", os.path.join(work, "original.gob"), os.path.join(work, "copy.gob")]
     kinds = {
         "a": lambda: [run([cli, "apply", update, mod])],
         "b": lambda: [run([cli, "apply", "--no-backup", update, mod])],
-        "c": lambda: [run(["cp", os.path.join(work, "original.gob"), os.path.join(work, "copy.gob")]),
-                      run(["unzip", "-p", update])],
-        "d": lambda: [run(["cp", os.path.join(work, "original.gob"), os.path.join(work, "copy.gob")]),
-                      run(["unzip", "-p", update]), run(["sync", os.path.join(work, "copy.gob")])],
+        "c": lambda: [run(copy), run(["unzip", "-p", update])],
+        "d": lambda: [run(copy), run(["unzip", "-p", update]), run(["sync", os.path.join(work, "copy.gob")])],
     }
-    order = ["a", "b", "c", "d"]
+    if compare:
+        kinds["e"] = lambda: [run([compare, "apply", "--no-backup", update, mod])]
+    order = list(kinds)
     times = {k: [] for k in list(kinds) + ["cp", "unzip"]}
+    cpu = {k: [] for k in kinds}
     memory = {k: 0.0 for k in kinds}
     for round_ in range(runs):
-        for kind in order[round_ % 4:] + order[:round_ % 4]:
+        shift = round_ % len(order)
+        for kind in order[shift:] + order[:shift]:
             reset(work)
             subprocess.run(["sync"], check=True)  # start each run with no writes pending
             results = kinds[kind]()
-            times[kind].append(sum(t for t, _ in results))
+            times[kind].append(sum(t for t, _, _ in results))
+            cpu[kind].append(sum(c for _, _, c in results))
             if kind == "c":
                 times["cp"].append(results[0][0])
                 times["unzip"].append(results[1][0])
-            memory[kind] = max(memory[kind], *(m for _, m in results))
+            memory[kind] = max(memory[kind], *(m for _, m, _ in results))
     reset(work)
-    return {k: statistics.median(v) for k, v in times.items()}, memory
+    spread = {k: (max(v) - min(v)) / statistics.median(v) for k, v in times.items() if k in kinds}
+    return ({k: statistics.median(v) for k, v in times.items()}, {k: statistics.median(v) for k, v in cpu.items()},
+            memory, spread)
 
 
 def make_data(work, *options):
@@ -79,11 +87,28 @@ def size_mb(path):
     return os.path.getsize(path) / 1_000_000
 
 
-def report(label, work, times, memory):
-    print("%-36s %6.0f %6.0f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %7.1f %7.1f" % (
-        label, size_mb(os.path.join(work, "original.gob")), size_mb(os.path.join(work, "update.zip")),
-        times["a"], times["b"], times["c"], times["cp"], times["unzip"], times["d"], times["a"] / times["c"],
-        times["b"] / times["c"], times["a"] / times["d"], memory["a"], memory["c"]), flush=True)
+COLUMNS = [("gob MB", "%6.0f"), ("zip MB", "%6.0f"), ("a s", "%6.2f"), ("b s", "%6.2f"), ("c s", "%6.2f"),
+           ("cp s", "%6.2f"), ("unz s", "%6.2f"), ("d s", "%6.2f"), ("b/d", "%6.2f"), ("b/c", "%6.2f"),
+           ("a/d", "%6.2f"), ("a/c", "%6.2f"), ("b cpu", "%6.2f"), ("b RSS", "%6.1f"), ("c RSS", "%6.1f"),
+           ("spread", "%6.2f")]
+COMPARE_COLUMNS = [("e s", "%6.2f"), ("e/d", "%6.2f"), ("e/c", "%6.2f"), ("e cpu", "%6.2f"), ("e RSS", "%6.1f")]
+
+
+def header(compare):
+    columns = COLUMNS + (COMPARE_COLUMNS if compare else [])
+    print("%-36s " % "case" + " ".join("%6s" % name for name, _ in columns), flush=True)
+
+
+def report(label, work, times, cpu, memory, spread):
+    values = [size_mb(os.path.join(work, "original.gob")), size_mb(os.path.join(work, "update.zip")),
+              times["a"], times["b"], times["c"], times["cp"], times["unzip"], times["d"], times["b"] / times["d"],
+              times["b"] / times["c"], times["a"] / times["d"], times["a"] / times["c"], cpu["b"], memory["b"],
+              memory["c"], max(spread.values())]
+    columns = list(COLUMNS)
+    if "e" in times:
+        values += [times["e"], times["e"] / times["d"], times["e"] / times["c"], cpu["e"], memory["e"]]
+        columns += COMPARE_COLUMNS
+    print("%-36s " % label + " ".join(fmt % v for (_, fmt), v in zip(columns, values)), flush=True)
 
 
 def main():
@@ -92,26 +117,30 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scaling", action="store_true", help="also 50/500/2000 MB and one 1 GB entry")
+    parser.add_argument("--compare", help="another tessel-cli, timed as (e) in the same alternation")
+    parser.add_argument("--only", action="append", help="only the cases whose label starts with this (repeatable)")
     args = parser.parse_args()
 
     cases = [("500 MB, 6000 entries, 800 updates", ["--container-mb", "500"])]
-    if args.scaling:
+    if args.scaling or args.only:
         cases = [("50 MB, 600 entries, 800 updates", ["--container-mb", "50", "--entries", "600"]),
                  cases[0],
                  ("2000 MB, 24000 entries, 800 updates", ["--container-mb", "2000", "--entries", "24000"]),
                  ("50 MB + one 1 GB update entry", ["--container-mb", "50", "--entries", "600",
                                                       "--big-entry-mb", "1000"])]
-    print("%-36s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s" % (
-        "case", "gob MB", "zip MB", "a s", "b s", "c s", "cp s", "unz s", "d s", "a/c", "b/c", "a/d", "a RSS", "c RSS"))
+    if args.only:
+        cases = [case for case in cases if any(case[0].startswith(prefix) for prefix in args.only)]
+    compare = os.path.abspath(args.compare) if args.compare else None
+    header(compare)
     for label, options in cases:
         work = os.path.join(args.work, "case")
         os.makedirs(work, exist_ok=True)
         try:
             make_data(work, *options)
-            times, memory = measure(os.path.abspath(args.cli), work, args.runs)
-            report(label, work, times, memory)
+            report(label, work, *measure(os.path.abspath(args.cli), work, args.runs, compare))
         finally:
             shutil.rmtree(work, ignore_errors=True)
+    print("spread: (slowest - fastest) / median of the noisiest kind; cpu: user + system seconds")
 
 
 if __name__ == "__main__":

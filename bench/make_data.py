@@ -88,7 +88,9 @@ def write_update(path, rng, items):
     source = Source(rng, text=True)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
         for name, size in items:
-            with z.open(zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0)), "w", force_zip64=size > 1 << 31) as out:
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED  # a ZipInfo of its own is stored unless told
+            with z.open(info, "w", force_zip64=size > 1 << 31) as out:
                 left = size
                 while left:
                     piece = source.bytes(min(left, 1 << 20))
