@@ -54,12 +54,30 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName) : fileName_(fileName) 
     fileSize_ = stream_.size();
     if (fileSize_ < 0)
         throw Error("Cannot open file " + shown + "\n" + platform::describe(stream_.error()));
+    load([this](void* data, std::size_t size, std::int64_t offset) {
+        return stream_.readAt(data, size, offset);
+    });
+}
 
+TGOBFile::TGOBFile(const std::filesystem::path& fileName, std::string_view bytes)
+    : fileName_(fileName), fileSize_(static_cast<std::int64_t>(bytes.size())) {
+    load([bytes](void* data, std::size_t size, std::int64_t offset) {
+        const std::size_t from = std::min(bytes.size(), static_cast<std::size_t>(offset));
+        const std::size_t count = std::min(size, bytes.size() - from);
+        std::memcpy(data, bytes.data() + from, count);
+        return static_cast<std::int64_t>(count);
+    });
+}
+
+void TGOBFile::load(const ReadAt& readAt) {
+    const std::string shown = platform::pathText(fileName_);
+    auto readError = [&] {
+        return Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
+    };
     // A header cut short keeps zeros where nothing arrived.
     std::uint8_t head[GOBHeader::kSize] = {};
-    if (stream_.readAt(head, sizeof head, 0) < 0) {
-        throw Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
-    }
+    if (readAt(head, sizeof head, 0) < 0)
+        throw readError();
     header_ = GOBHeader::decode(head);
     if (header_.EntryCount <= 0)
         return;  // no directory to read
@@ -75,16 +93,21 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName) : fileName_(fileName) 
                     std::to_string(header_.EntryCount) + " entries runs past the end of the file");
     }
 
-    // Records cut short by the end of the file keep zeros where nothing arrived.
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(directoryBytes), 0);
-    const std::int64_t available = std::clamp<std::int64_t>(fileSize_ - directoryStart, 0, directoryBytes);
-    if (available > 0 &&
-        stream_.readAt(raw.data(), static_cast<std::size_t>(available), directoryStart) < 0) {
-        throw Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
-    }
+    // Read in pieces; records cut short by the end of the file keep zeros where nothing arrived.
+    constexpr std::int32_t kRecordsAtOnce = 64;
+    std::array<std::uint8_t, kRecordsAtOnce * GOBEntry::kSize> raw;
     directory_.reserve(static_cast<std::size_t>(header_.EntryCount));
-    for (std::int32_t i = 0; i < header_.EntryCount; ++i) {
-        directory_.push_back(GOBEntry::decode(raw.data() + static_cast<std::size_t>(i) * GOBEntry::kSize));
+    for (std::int32_t first = 0; first < header_.EntryCount; first += kRecordsAtOnce) {
+        const std::int32_t count = std::min(kRecordsAtOnce, header_.EntryCount - first);
+        const std::int64_t start = directoryStart + static_cast<std::int64_t>(first) * GOBEntry::kSize;
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * GOBEntry::kSize;
+        const std::int64_t available = std::clamp<std::int64_t>(fileSize_ - start, 0, bytes);
+        std::fill(raw.begin(), raw.begin() + bytes, 0);
+        if (available > 0 && readAt(raw.data(), static_cast<std::size_t>(available), start) < 0)
+            throw readError();
+        for (std::int32_t i = 0; i < count; ++i)
+            directory_.push_back(
+                GOBEntry::decode(raw.data() + static_cast<std::size_t>(i) * GOBEntry::kSize));
     }
 }
 

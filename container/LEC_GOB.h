@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     // Throws Error "Cannot open file <name>" when the file cannot be opened, and an Error naming
     // the damage when the directory cannot be where the header says.
     explicit TGOBFile(const std::filesystem::path& fileName);
+    // A container held in memory, read the same way; it has no open stream. For checking the
+    // reader against many inputs quickly.
+    TGOBFile(const std::filesystem::path& fileName, std::string_view bytes);
 
     const GOBHeader& header() const { return header_; }
     // Directory records 0 .. EntryCount-1 (none when EntryCount is 0 or negative).
@@ -61,6 +65,10 @@ public:
     std::int64_t fileSize() const { return fileSize_; }
 
 private:
+    // Reads up to size bytes at offset; the count read, or -1 on error (then stream_ tells why).
+    using ReadAt = std::function<std::int64_t(void* data, std::size_t size, std::int64_t offset)>;
+    void load(const ReadAt& readAt);
+
     GOBHeader header_;
     std::vector<GOBEntry> directory_;
     std::filesystem::path fileName_;

@@ -71,17 +71,22 @@ TEST_P(ContainerRead, ReadsHeaderAndDirectoryAsStored) {
     const ReadCase& c = GetParam();
     TempDir dir;
     writeFile(dir / "mod.gob", c.bytes);
-    TGOBFile gob(dir / "mod.gob");
-    EXPECT_EQ(gob.header().Signature, c.header.Signature);
-    EXPECT_EQ(gob.header().DirectoryMark, c.header.DirectoryMark);
-    EXPECT_EQ(gob.header().HeaderWord2, c.header.HeaderWord2);
-    EXPECT_EQ(gob.header().EntryCount, c.header.EntryCount);
-    ASSERT_EQ(gob.directory().size(), c.directory.size());
-    for (std::size_t i = 0; i < c.directory.size(); ++i) {
-        EXPECT_EQ(gob.directory()[i].Offset, c.directory[i].Offset) << i;
-        EXPECT_EQ(gob.directory()[i].Length, c.directory[i].Length) << i;
-        EXPECT_EQ(gob.directory()[i].name(), c.directory[i].name()) << i;
-    }
+    auto check = [&](const TGOBFile& gob) {
+        EXPECT_EQ(gob.header().Signature, c.header.Signature);
+        EXPECT_EQ(gob.header().DirectoryMark, c.header.DirectoryMark);
+        EXPECT_EQ(gob.header().HeaderWord2, c.header.HeaderWord2);
+        EXPECT_EQ(gob.header().EntryCount, c.header.EntryCount);
+        ASSERT_EQ(gob.directory().size(), c.directory.size());
+        for (std::size_t i = 0; i < c.directory.size(); ++i) {
+            EXPECT_EQ(gob.directory()[i].Offset, c.directory[i].Offset) << i;
+            EXPECT_EQ(gob.directory()[i].Length, c.directory[i].Length) << i;
+            EXPECT_EQ(gob.directory()[i].name(), c.directory[i].name()) << i;
+        }
+    };
+    SCOPED_TRACE("from the file");
+    check(TGOBFile(dir / "mod.gob"));
+    SCOPED_TRACE("from memory");
+    check(TGOBFile(dir / "mod.gob", c.bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContainerRead, testing::ValuesIn(readCases()),
