@@ -151,6 +151,15 @@ bool File::seek(std::int64_t offset) {
     return true;
 }
 
+std::int64_t File::position() {
+    LARGE_INTEGER zero{}, at{};
+    if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT)) {
+        setError();
+        return -1;
+    }
+    return at.QuadPart;
+}
+
 std::int64_t File::size() {
     LARGE_INTEGER s;
     if (!GetFileSizeEx(handle_, &s)) {
@@ -291,6 +300,15 @@ bool File::seek(std::int64_t offset) {
         return false;
     }
     return true;
+}
+
+std::int64_t File::position() {
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) {
+        setError();
+        return -1;
+    }
+    return static_cast<std::int64_t>(at);
 }
 
 std::int64_t File::size() {

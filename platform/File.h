@@ -38,6 +38,8 @@ public:
     // Writes all of data or fails.
     bool write(const void* data, std::size_t size);
     bool seek(std::int64_t offset);
+    // The file position, or -1 on error.
+    std::int64_t position();
     // The file's size, or -1 on error.
     std::int64_t size();
     // Flushes the file's data to the disk.

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 // Container entries up to this size are read into the buffer; larger ones are copied by the kernel.
 constexpr std::int64_t kDirectCopyFrom = 256 * 1024;
-// The file is flushed before it replaces the container; writing behind in pieces of this size lets
-// the disk work while the rest is still being copied, so that flush has little left to do.
+// The file is synced before it replaces the container; writing behind in pieces of this size lets
+// the disk work while the rest is still being written, so that the sync has little left to do.
 constexpr std::int64_t kWriteBehind = 32 << 20;
 }  // namespace
 
@@ -28,24 +28,42 @@ void FileOutput::readFailed(platform::File& source, const std::error_code& error
                 ")");
 }
 
-void FileOutput::written(std::int64_t bytes) {
-    size_ += bytes;
-    if (size_ - writtenBack_ >= kWriteBehind) {
-        file_.startWriteback(writtenBack_, size_ - writtenBack_);
-        writtenBack_ = size_;
-    }
+void FileOutput::startWriteback() {
+    if (pendingEnd_ > pendingStart_)
+        file_.startWriteback(pendingStart_, pendingEnd_ - pendingStart_);
+    pendingStart_ = pendingEnd_;
 }
 
-void FileOutput::flush() {
+void FileOutput::written(std::int64_t bytes) {
+    if (bytes <= 0)
+        return;
+    const std::int64_t end = file_.position();
+    if (end < 0)
+        return;  // only the writing behind is lost; sync() still gets everything to the disk
+    if (end - bytes != pendingEnd_) {
+        startWriteback();
+        pendingStart_ = end - bytes;
+    }
+    pendingEnd_ = end;
+    if (pendingEnd_ - pendingStart_ >= kWriteBehind)
+        startWriteback();
+}
+
+void FileOutput::drain() {
     if (used_ > 0 && !file_.write(buffer_.data(), used_))
         writeFailed(file_.error());
     written(static_cast<std::int64_t>(used_));
     used_ = 0;
 }
 
+void FileOutput::flush() {
+    drain();
+    startWriteback();
+}
+
 void FileOutput::write(const void* data, std::size_t size) {
     if (used_ + size > buffer_.size()) {
-        flush();
+        drain();
         if (size >= buffer_.size()) {
             if (!file_.write(data, size))
                 writeFailed(file_.error());
@@ -62,14 +80,14 @@ std::int64_t FileOutput::copyFrom(platform::File& source, std::int64_t offset, s
         return 0;
     if (length <= kDirectCopyFrom) {
         if (used_ + static_cast<std::size_t>(length) > buffer_.size())
-            flush();
+            drain();
         std::int64_t got = source.readAt(buffer_.data() + used_, static_cast<std::size_t>(length), offset);
         if (got < 0)
             readFailed(source, source.error());
         used_ += static_cast<std::size_t>(got);
         return got;
     }
-    flush();
+    drain();
     platform::CopyResult result = platform::copyRange(source, offset, file_, length);
     if (result.error) {
         if (result.readFailed)

@@ -114,6 +114,29 @@ void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, cons
         throw wrongLength();
 }
 
+// Where the data area begins: right after the directory.
+std::int64_t dataStart(const UpdatePlan& plan) {
+    return static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
+}
+
+// Where the kept entries' data begins: after all of the update's.
+std::int64_t keptDataStart(const UpdatePlan& plan) {
+    for (const PlannedEntry& entry : plan.entries) {
+        if (entry.action == PlanAction::Keep)
+            return entry.record.Offset;
+    }
+    return plan.totalSize;
+}
+
+// Hands everything written so far to the file and goes on writing at position.
+void moveTo(OutputStream& out, platform::File& file, std::int64_t position) {
+    out.flush();
+    if (!file.seek(position)) {
+        throw Error("Stream write error\n" + platform::describe(file.error()) + " (" +
+                    platform::pathText(file.path()) + ")");
+    }
+}
+
 // Kept entries that lie back to back in the old file, copied in one piece.
 struct KeptRun {
     std::int64_t offset = 0;
@@ -237,6 +260,7 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
 
     UpdatePlan plan;
     plan.header = source.header();
+    plan.entries.reserve(listing.size() + source.directory().size());
     for (std::size_t i = 0; i < listing.size(); ++i) {
         const ZipDirEntry& zipEntry = listing[i];
         const std::string name = asciiLower(zipEntry.FileName);
@@ -273,7 +297,7 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
     }
 
     // Offsets, in 64 bits: nothing is written unless every one of them fits a container.
-    std::int64_t cursor = static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
+    std::int64_t cursor = dataStart(plan);
     for (PlannedEntry& entry : plan.entries) {
         if (cursor + entry.length > kLargestContainer) {
             throw Error("The updated mod file would be larger than 2 GB, the most a mod file can hold");
@@ -323,7 +347,15 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     if (options.wrapOutput)
         out = options.wrapOutput(std::move(out));
 
+    // The kept entries go first, at their places after the update's: the kernel copies them at
+    // once and the disk writes them while the update is being unpacked.
     writeDirectory(*out, plan);
+    moveTo(*out, temp.file, keptDataStart(plan));
+    for (const KeptRun& run : keptRuns(plan, *source)) {
+        copyKeptRun(*out, *source, host, run);
+        host.processMessages();
+    }
+    moveTo(*out, temp.file, dataStart(plan));
     {
         ExtractionSession session{zip};
         for (const PlannedEntry& entry : plan.entries) {
@@ -332,10 +364,6 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
             writeUpdateEntry(*out, zip, host, entry);
             host.processMessages();
         }
-    }
-    for (const KeptRun& run : keptRuns(plan, *source)) {
-        copyKeptRun(*out, *source, host, run);
-        host.processMessages();
     }
     out->flush();
     out.reset();
