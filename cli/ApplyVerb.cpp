@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
 #include "platform/Terminal.h"
+#include "update/MergedListing.h"
 #include "update/UpdateMerge.h"
 
 namespace tessel::cli {
@@ -18,7 +19,10 @@ namespace {
 // beforehand (the run itself then reports why).
 std::int64_t plannedSize(const UpdateRequest& request) {
     try {
-        const ZipListing listing = listZipArchive(request.UpdateFileName);
+        std::vector<ZipListing> listings;
+        for (const auto& update : request.updateFileNames())
+            listings.push_back(listZipArchive(update));
+        const ZipListing listing = mergeListings(listings);
         const TGOBFile source(request.ModFileName);
         return planUpdate(listing.entries, source).totalSize;
     } catch (const std::exception&) {
@@ -43,12 +47,15 @@ int applyVerb(const Arguments& args) {
             files.push_back(args[i]);
         }
     }
-    if (files.size() != 2)
+    if (files.size() < 2)
         throw UsageError{};
-    request.UpdateFileName = platform::pathFromText(files[0]);
-    request.ModFileName = platform::pathFromText(files[1]);
-    request.UpdateCaption = files[0];
-    request.ModCaption = files[1];
+    const std::size_t last = files.size() - 1;
+    for (std::size_t i = 0; i + 1 < last; ++i)
+        request.EarlierUpdateFileNames.push_back(platform::pathFromText(files[i]));
+    request.UpdateFileName = platform::pathFromText(files[last - 1]);
+    request.ModFileName = platform::pathFromText(files[last]);
+    request.UpdateCaption = files[last - 1];
+    request.ModCaption = files[last];
 
     CliHost host(password);
     TZipMaster zip(host);
@@ -56,8 +63,7 @@ int applyVerb(const Arguments& args) {
 
     std::optional<ProgressLine> progress;
     MergeOptions options;
-    if (platform::stdoutIsTerminal() && platform::fileExists(request.UpdateFileName) &&
-        platform::fileExists(request.ModFileName)) {
+    if (platform::stdoutIsTerminal()) {
         progress.emplace(std::cout, plannedSize(request));
         options.wrapOutput = [&](std::unique_ptr<OutputStream> out) -> std::unique_ptr<OutputStream> {
             return std::make_unique<ProgressOutput>(std::move(out), *progress);

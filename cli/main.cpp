@@ -18,7 +18,7 @@ using namespace tessel::cli;
 namespace {
 
 const char* const kUsage =
-    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE CONTAINER\n"
+    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER\n"
     "       tessel-cli plan UPDATE CONTAINER\n"
     "       tessel-cli list CONTAINER\n"
     "       tessel-cli restore CONTAINER\n"
@@ -26,7 +26,8 @@ const char* const kUsage =
     "       tessel-cli check CONTAINER\n"
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
-    "           keeping the old container as a backup (.~go) unless --no-backup is given\n"
+    "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
+    "           several updates go in one pass, in the order given, later ones winning\n"
     "  plan     shows what apply would write, one line per entry: ACTION, LENGTH, NAME\n"
     "           (ACTION is replace, add or keep), and warns about updates that look wrong;\n"
     "           writes nothing\n"
