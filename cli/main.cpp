@@ -1,18 +1,11 @@
 // tessel-cli: applies a ZIP update to a mod container from the command line.
-#include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "CliHost.h"
-#include "container/Error.h"
-#include "container/LEC_GOB.h"
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "CliSupport.h"
+#include "Verbs.h"
 #include "platform/SystemDirs.h"
-#include "platform/Terminal.h"
-#include "update/UpdateMerge.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,112 +13,29 @@
 
 namespace fs = std::filesystem;
 using namespace tessel;
+using namespace tessel::cli;
 
 namespace {
 
 const char* const kUsage =
-    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE CONTAINER\n"
+    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER\n"
     "       tessel-cli plan UPDATE CONTAINER\n"
     "       tessel-cli list CONTAINER\n"
+    "       tessel-cli restore CONTAINER\n"
+    "       tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
+    "       tessel-cli check CONTAINER\n"
     "\n"
-    "  apply  puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
-    "         keeping the old container as a backup (.~go) unless --no-backup is given\n"
-    "  plan   shows what apply would write, one line per entry: ACTION, LENGTH, NAME\n"
-    "         (ACTION is replace, add or keep); writes nothing\n"
-    "  list   shows the container's directory, one line per entry: OFFSET, LENGTH, NAME\n";
-
-struct UsageError {};
-
-// Entry names are ANSI bytes; a UTF-8 terminal is shown them converted, anything else gets them as stored.
-std::string shownName(const std::string& name) {
-    static const bool convert = platform::stdoutIsUtf8Terminal();
-    return convert ? platform::ansiToUtf8(name) : name;
-}
-
-bool bothExist(const fs::path& update, const fs::path* container) {
-    for (const fs::path* p : {&update, container}) {
-        if (p && !platform::fileExists(*p)) {
-            std::cerr << "File does not exist\n" << platform::pathText(*p) << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string readPasswordFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line))
-        throw Error("Cannot read the password file " + platform::pathText(file));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
-int apply(const std::vector<std::string>& args) {
-    UpdateRequest request;
-    std::optional<std::string> password;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--no-backup") {
-            request.Backup = false;
-        } else if (args[i] == "--password-file" && i + 1 < args.size()) {
-            password = readPasswordFile(platform::pathFromText(args[++i]));
-        } else if (args[i].rfind("--", 0) == 0) {
-            throw UsageError{};
-        } else {
-            files.push_back(args[i]);
-        }
-    }
-    if (files.size() != 2)
-        throw UsageError{};
-    request.UpdateFileName = platform::pathFromText(files[0]);
-    request.ModFileName = platform::pathFromText(files[1]);
-    request.UpdateCaption = files[0];
-    request.ModCaption = files[1];
-
-    cli::CliHost host(password);
-    TZipMaster zip(host);
-    zip.Unattended = true;  // failures arrive as the error text, printed once
-    if (applyUpdate(request, zip, host) != UpdateOutcome::Completed)
-        return 1;
-    std::cout << kStatusCompleted << "\n";
-    return 0;
-}
-
-int plan(const std::vector<std::string>& args) {
-    if (args.size() != 2)
-        throw UsageError{};
-    const fs::path update = platform::pathFromText(args[0]), container = platform::pathFromText(args[1]);
-    if (!bothExist(update, &container))
-        return 1;
-    ZipListing listing = listZipArchive(update);
-    if (listing.state == ZipListing::State::Damaged) {
-        throw Error("The update archive " + args[0] + " cannot be used: " + listing.problem);
-    }
-    TGOBFile source(container);
-    const UpdatePlan layout = planUpdate(listing.entries, source);
-    for (const PlannedEntry& entry : layout.entries) {
-        const char* action = entry.action == PlanAction::Replace ? "replace"
-                             : entry.action == PlanAction::Add   ? "add"
-                                                                 : "keep";
-        std::cout << action << '\t' << entry.length << '\t' << shownName(entry.record.name()) << '\n';
-    }
-    return 0;
-}
-
-int list(const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        throw UsageError{};
-    const fs::path container = platform::pathFromText(args[0]);
-    if (!bothExist(container, nullptr))
-        return 1;
-    TGOBFile source(container);
-    for (const GOBEntry& entry : source.directory()) {
-        std::cout << entry.Offset << '\t' << entry.Length << '\t' << shownName(entry.name()) << '\n';
-    }
-    return 0;
-}
+    "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
+    "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
+    "           several updates go in one pass, in the order given, later ones winning\n"
+    "  plan     shows what apply would write, one line per entry: ACTION, LENGTH, NAME\n"
+    "           (ACTION is replace, add or keep), and warns about updates that look wrong;\n"
+    "           writes nothing\n"
+    "  list     shows the container's directory, one line per entry: OFFSET, LENGTH, NAME\n"
+    "  restore  puts the backup CONTAINER.~go back in the container's place\n"
+    "  extract  writes the named entries (all without names) as files under DIR (default: .);\n"
+    "           replaces existing files only with --force\n"
+    "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n";
 
 int run(const std::vector<std::string>& argv) {
     try {
@@ -134,11 +44,17 @@ int run(const std::vector<std::string>& argv) {
         const std::string& command = argv[0];
         const std::vector<std::string> rest(argv.begin() + 1, argv.end());
         if (command == "apply")
-            return apply(rest);
+            return applyVerb(rest);
         if (command == "plan")
-            return plan(rest);
+            return planVerb(rest);
         if (command == "list")
-            return list(rest);
+            return listVerb(rest);
+        if (command == "restore")
+            return restoreVerb(rest);
+        if (command == "extract")
+            return extractVerb(rest);
+        if (command == "check")
+            return checkVerb(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
             return 0;

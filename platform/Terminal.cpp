@@ -19,6 +19,10 @@ namespace tessel::platform {
 
 #ifdef _WIN32
 
+bool stdoutIsTerminal() {
+    return _isatty(_fileno(stdout)) != 0;
+}
+
 bool stdoutIsUtf8Terminal() {
     return _isatty(_fileno(stdout)) && GetConsoleOutputCP() == CP_UTF8;
 }
@@ -41,6 +45,10 @@ std::optional<std::string> readSecret(const std::string& prompt) {
 }
 
 #else
+
+bool stdoutIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
 
 bool stdoutIsUtf8Terminal() {
     if (!isatty(STDOUT_FILENO))

@@ -6,6 +6,9 @@
 
 namespace tessel::platform {
 
+// True when standard output is a terminal.
+bool stdoutIsTerminal();
+
 // True when standard output is a terminal that shows UTF-8.
 bool stdoutIsUtf8Terminal();
 

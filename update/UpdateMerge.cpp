@@ -316,6 +316,12 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
 
 UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host,
                           const MergeOptions& options) {
+    for (const fs::path& earlier : request.EarlierUpdateFileNames) {
+        if (!platform::fileExists(earlier)) {
+            host.warning("File does not exist\n" + platform::pathText(earlier));
+            return UpdateOutcome::UpdateFileMissing;
+        }
+    }
     if (!platform::fileExists(request.UpdateFileName)) {
         host.warning("File does not exist\n" + request.UpdateCaption);
         return UpdateOutcome::UpdateFileMissing;
@@ -330,12 +336,17 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     const fs::path temporary = temporaryFileName(request.ModFileName);
     const fs::path backup = backupFileName(request.ModFileName);
     checkNames(request, temporary, backup);
+    for (const fs::path& earlier : request.EarlierUpdateFileNames) {
+        UpdateRequest one = request;
+        one.UpdateFileName = earlier;
+        checkNames(one, temporary, backup);
+    }
     if (platform::isReadOnly(request.ModFileName)) {
         throw Error("The mod file " + platform::pathText(request.ModFileName) +
                     " is read-only, so Tessel cannot replace it");
     }
 
-    zip.SetZipFileName(request.UpdateFileName);
+    zip.SetZipFileNames(request.updateFileNames());
     if (zip.listingDamaged())
         throw Error(zip.listingProblem(), !zip.Unattended);
 

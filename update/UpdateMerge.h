@@ -70,6 +70,15 @@ struct UpdateRequest {
     bool Backup = true;
     std::string UpdateCaption;  // named in the warning when the update file is missing
     std::string ModCaption;     // named in the warning when the mod file is missing
+    // Updates applied before UpdateFileName, in this order, in the same pass.
+    std::vector<std::filesystem::path> EarlierUpdateFileNames;
+
+    // Every update, in the order they apply.
+    std::vector<std::filesystem::path> updateFileNames() const {
+        std::vector<std::filesystem::path> all = EarlierUpdateFileNames;
+        all.push_back(UpdateFileName);
+        return all;
+    }
 };
 
 enum class UpdateOutcome { Completed, UpdateFileMissing, ModFileMissing };

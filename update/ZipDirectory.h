@@ -18,6 +18,7 @@ struct ZipDirEntry {
     std::uint16_t CompressionMethod = 0;
     std::uint32_t CRC32 = 0;
     std::uint64_t Index = 0;  // place in the central directory, directory entries included
+    std::size_t Archive = 0;  // in a listing of several archives: which one holds the entry
 
     bool encrypted() const { return (Flag & 1) != 0; }
 };

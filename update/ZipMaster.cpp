@@ -1,5 +1,6 @@
 #include "ZipMaster.h"
 
+#include "MergedListing.h"
 #include "UnzModule.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
@@ -19,10 +20,22 @@ TZipMaster::~TZipMaster() {
 }
 
 void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
+    SetZipFileNames({fileName});
+}
+
+void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
     endExtraction();
     password_.reset();
-    zipFileName_ = fileName;
-    listing_ = listZipArchive(fileName);
+    archives_ = fileNames;
+    damaged_.clear();
+    zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
+    std::vector<ZipListing> listings;
+    for (const auto& fileName : fileNames) {
+        listings.push_back(listZipArchive(fileName));
+        if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
+            damaged_ = fileName;
+    }
+    listing_ = listings.size() == 1 ? std::move(listings.front()) : mergeListings(listings);
     if (listingDamaged() && !Unattended)
         host_.componentMessage(listingProblem());
 }
@@ -30,7 +43,7 @@ void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
 std::string TZipMaster::listingProblem() const {
     if (!listingDamaged())
         return {};
-    return "The update archive " + platform::pathText(zipFileName_) + " cannot be used: " + listing_.problem;
+    return "The update archive " + platform::pathText(damaged_) + " cannot be used: " + listing_.problem;
 }
 
 void TZipMaster::fail(const std::string& text) {
@@ -48,9 +61,12 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     const std::string name = "\"" + platform::ansiToUtf8(entry.FileName) + "\"";
     if (!unzipper_)
         unzipper_ = std::make_unique<UnzModule>(DLLDirectory);
+    if (open_ && openArchive_ != entry.Archive)
+        endExtraction();  // the entries of each archive come one after another
     if (!open_) {
         try {
-            unzipper_->open(zipFileName_);
+            openArchive_ = entry.Archive;
+            unzipper_->open(archives_.at(entry.Archive));
         } catch (const Error& e) {
             fail(e.what());
         }

@@ -31,6 +31,8 @@ public:
     // silently. A damaged file, or one that is no ZIP archive, shows the component's message and
     // keeps the entries read before the damage; listingDamaged() then tells so.
     void SetZipFileName(const std::filesystem::path& fileName);
+    // Several archives listed as one, in the order their updates apply (see mergeListings).
+    void SetZipFileNames(const std::vector<std::filesystem::path>& fileNames);
     const std::filesystem::path& ZipFileName() const { return zipFileName_; }
 
     int Count() const { return static_cast<int>(listing_.entries.size()); }
@@ -53,9 +55,12 @@ private:
 
     UpdateHost& host_;
     std::unique_ptr<Unzipper> unzipper_;
-    std::filesystem::path zipFileName_;
+    std::filesystem::path zipFileName_;            // the last archive
+    std::vector<std::filesystem::path> archives_;  // all of them, by entries' Archive
+    std::filesystem::path damaged_;                // the archive the listing problem is in
     ZipListing listing_;
     bool open_ = false;
+    std::size_t openArchive_ = 0;
     std::optional<std::string> password_;  // the last one that worked, for the next encrypted entry
 };
 

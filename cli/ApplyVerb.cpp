@@ -1,0 +1,80 @@
+#include <iostream>
+#include <optional>
+
+#include "CliHost.h"
+#include "CliSupport.h"
+#include "Progress.h"
+#include "Verbs.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemDirs.h"
+#include "platform/Terminal.h"
+#include "update/MergedListing.h"
+#include "update/UpdateMerge.h"
+
+namespace tessel::cli {
+
+namespace {
+
+// The size of the container the run will write, for the progress line; 0 when it cannot be told
+// beforehand (the run itself then reports why).
+std::int64_t plannedSize(const UpdateRequest& request) {
+    try {
+        std::vector<ZipListing> listings;
+        for (const auto& update : request.updateFileNames())
+            listings.push_back(listZipArchive(update));
+        const ZipListing listing = mergeListings(listings);
+        const TGOBFile source(request.ModFileName);
+        return planUpdate(listing.entries, source).totalSize;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+int applyVerb(const Arguments& args) {
+    UpdateRequest request;
+    std::optional<std::string> password;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-backup") {
+            request.Backup = false;
+        } else if (args[i] == "--password-file" && i + 1 < args.size()) {
+            password = readPasswordFile(platform::pathFromText(args[++i]));
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{};
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() < 2)
+        throw UsageError{};
+    const std::size_t last = files.size() - 1;
+    for (std::size_t i = 0; i + 1 < last; ++i)
+        request.EarlierUpdateFileNames.push_back(platform::pathFromText(files[i]));
+    request.UpdateFileName = platform::pathFromText(files[last - 1]);
+    request.ModFileName = platform::pathFromText(files[last]);
+    request.UpdateCaption = files[last - 1];
+    request.ModCaption = files[last];
+
+    CliHost host(password);
+    TZipMaster zip(host);
+    zip.Unattended = true;  // failures arrive as the error text, printed once
+
+    std::optional<ProgressLine> progress;
+    MergeOptions options;
+    if (platform::stdoutIsTerminal()) {
+        progress.emplace(std::cout, plannedSize(request));
+        options.wrapOutput = [&](std::unique_ptr<OutputStream> out) -> std::unique_ptr<OutputStream> {
+            return std::make_unique<ProgressOutput>(std::move(out), *progress);
+        };
+    }
+    const UpdateOutcome outcome = applyUpdate(request, zip, host, options);
+    progress.reset();  // erases the line before the result is printed
+    if (outcome != UpdateOutcome::Completed)
+        return 1;
+    std::cout << kStatusCompleted << "\n";
+    return 0;
+}
+
+}  // namespace tessel::cli

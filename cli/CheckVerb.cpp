@@ -1,0 +1,24 @@
+#include <iostream>
+
+#include "CliSupport.h"
+#include "Verbs.h"
+#include "platform/SystemDirs.h"
+#include "update/ContainerCheck.h"
+
+namespace tessel::cli {
+
+int checkVerb(const Arguments& args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        throw UsageError{};
+    const auto container = platform::pathFromText(args[0]);
+    if (!filesExist({container}))
+        return 1;
+    const std::vector<std::string> problems = checkContainer(TGOBFile(container));
+    for (const std::string& problem : problems)
+        std::cout << problem << '\n';
+    if (problems.empty())
+        std::cout << "No problems found\n";
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,38 @@
+#include <iostream>
+
+#include "CliSupport.h"
+#include "Verbs.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemDirs.h"
+#include "update/EntryExtraction.h"
+
+namespace tessel::cli {
+
+int extractVerb(const Arguments& args) {
+    ExtractionRequest request;
+    request.directory = ".";
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) {
+            request.directory = platform::pathFromText(args[++i]);
+        } else if (args[i] == "--force") {
+            request.overwrite = true;
+        } else if (args[i].starts_with("-")) {
+            throw UsageError{};
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (rest.empty())
+        throw UsageError{};
+    const auto container = platform::pathFromText(rest[0]);
+    if (!filesExist({container}))
+        return 1;
+    request.names.assign(rest.begin() + 1, rest.end());
+    TGOBFile source(container);
+    for (const std::string& name : extractEntries(source, request))
+        std::cout << shownName(name) << '\n';
+    return 0;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include "CliSupport.h"
+#include "Verbs.h"
+#include "container/LEC_GOB.h"
+#include "platform/SystemDirs.h"
+
+namespace tessel::cli {
+
+int listVerb(const Arguments& args) {
+    if (args.size() != 1)
+        throw UsageError{};
+    const auto container = platform::pathFromText(args[0]);
+    if (!filesExist({container}))
+        return 1;
+    TGOBFile source(container);
+    for (const GOBEntry& entry : source.directory()) {
+        std::cout << entry.Offset << '\t' << entry.Length << '\t' << shownName(entry.name()) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,223 @@
+// tessel-cli's restore, extract, check and plan warnings, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/File.h"
+#include "support/ChildProcess.h"
+#include "support/GobBuilder.h"
+#include "support/TestFiles.h"
+#include "support/ZipBuilder.h"
+
+namespace fs = std::filesystem;
+using namespace tessel;
+using namespace tessel::test;
+
+namespace {
+
+class Verbs : public testing::Test {
+protected:
+    ChildResult run(std::vector<std::string> arguments) { return runCli(arguments, {.output = dir / "run"}); }
+    std::string mod() const { return (dir / "mymod.gob").string(); }
+    std::string backup() const { return (dir / "mymod.~go").string(); }
+    std::vector<std::string> files(const fs::path& under) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(under)) {
+            if (!e.is_directory())
+                names.push_back(fs::relative(e.path(), under).generic_string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Verbs, RestorePutsTheBackupBackInOneStep) {
+    const std::string original = buildGob({.items = {{"MAT\\Foo.mat", "old"}, {"keep.cog", "k"}}});
+    writeFile(mod(), original);
+    writeFile(dir / "fix.zip", buildZip({{"mat/foo.mat", "new"}}));
+    ASSERT_EQ(run({"apply", (dir / "fix.zip").string(), mod()}).exitCode, 0);
+    ASSERT_NE(readFile(mod()), original);
+
+    ChildResult r = run({"restore", mod()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Backup restored\n");
+    EXPECT_EQ(readFile(mod()), original);
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"fix.zip", "mymod.gob"}));
+
+    // Nothing left to restore now.
+    r = run({"restore", mod()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "There is no backup of " + mod() + ": " + backup() + " does not exist\n");
+    EXPECT_EQ(readFile(mod()), original);
+}
+
+TEST_F(Verbs, RestoreWithoutAContainerOrWhileItIsInUse) {
+    writeFile(backup(), "old container");
+    writeFile(mod(), "updated container");
+    {
+        platform::File held;
+        ASSERT_TRUE(held.open(mod(), platform::File::Mode::ReadExclusive));
+        ChildResult r = run({"restore", mod()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Cannot open file " + mod() + "\nThe file is in use by another program\n");
+        EXPECT_EQ(readFile(mod()), "updated container");
+        EXPECT_EQ(readFile(backup()), "old container");
+    }
+    fs::remove(mod());
+    ChildResult r = run({"restore", mod()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(mod()), "old container");
+    EXPECT_FALSE(fs::exists(backup()));
+}
+
+struct ExtractCase {
+    const char* label;
+    std::vector<GobItem> items;
+    std::vector<std::string> arguments;  // after the container; "-o OUT" is added
+    int exitCode;
+    std::map<std::string, std::string> written;  // under OUT, when it succeeds
+    std::string error;                           // part of the error text, when it fails
+    std::function<void(const fs::path& out)> before;
+};
+
+class Extract : public Verbs, public testing::WithParamInterface<ExtractCase> {};
+
+TEST_P(Extract, WritesEntriesUnderTheDirectoryOnly) {
+    const ExtractCase& c = GetParam();
+    writeFile(mod(), buildGob({.items = c.items}));
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    if (c.before)
+        c.before(out);
+    const std::vector<std::string> before = files(dir.path());
+
+    std::vector<std::string> arguments{"extract", mod()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.insert(arguments.end(), {"-o", out.string()});
+    ChildResult r = run(arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode == 0) {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : c.written) {
+            names.push_back(name);
+            EXPECT_EQ(readFile(out / name), bytes) << name;
+        }
+        EXPECT_EQ(files(out), names);
+    } else {
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(files(dir.path()), before) << "nothing is written when any entry is refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Extract,
+    testing::Values(
+        ExtractCase{"Everything",
+                    {{"MAT\\Foo.mat", "foo"}, {"cog\\a\\b.cog", "b"}, {"top.txt", ""}},
+                    {},
+                    0,
+                    {{"MAT/Foo.mat", "foo"}, {"cog/a/b.cog", "b"}, {"top.txt", ""}}},
+        ExtractCase{"NamedInAnyCaseAndSeparator",
+                    {{"MAT\\Foo.mat", "foo"}, {"cog\\b.cog", "b"}, {"top.txt", "t"}},
+                    {"mat/foo.MAT", "TOP.TXT"},
+                    0,
+                    {{"MAT/Foo.mat", "foo"}, {"top.txt", "t"}}},
+        ExtractCase{"UnknownName", {{"a.txt", "a"}}, {"a.txt", "b.txt"}, 1, {}, "has no entry \"b.txt\""},
+        ExtractCase{"ClimbingOut",
+                    {{"a.txt", "a"}, {"..\\evil.txt", "x"}},
+                    {},
+                    1,
+                    {},
+                    "\"..\\evil.txt\" is not written: its name climbs out"},
+        ExtractCase{"Absolute", {{"\\etc\\evil", "x"}}, {}, 1, {}, "absolute path"},
+        ExtractCase{"DriveLetter", {{"C:\\evil.txt", "x"}}, {}, 1, {}, "drive letter"},
+        ExtractCase{"Device", {{"mat\\CON.mat", "x"}}, {}, 1, {}, "device name \"CON.mat\""},
+        ExtractCase{
+            "OutsideTheFile", {{"a.txt", "a", std::nullopt, 99}}, {}, 1, {}, "lies outside the mod file"},
+        ExtractCase{"SameFileTwice",
+                    {{"a.txt", "a"}, {"A.TXT", "b"}},
+                    {},
+                    1,
+                    {},
+                    "\"a.txt\" and \"A.TXT\" would be the same file"},
+        ExtractCase{"NoOverwrite",
+                    {{"a.txt", "new"}},
+                    {},
+                    1,
+                    {},
+                    "is already there",
+                    [](const fs::path& out) { writeFile(out / "a.txt", "mine"); }},
+        ExtractCase{"Force",
+                    {{"a.txt", "new"}},
+                    {"--force"},
+                    0,
+                    {{"a.txt", "new"}},
+                    "",
+                    [](const fs::path& out) { writeFile(out / "a.txt", "mine, longer"); }},
+        ExtractCase{"ThroughALink",
+                    {{"mat\\foo.mat", "x"}},
+                    {"--force"},
+                    1,
+                    {},
+                    "is a link",
+                    [](const fs::path& out) {
+                        fs::create_directory(out.parent_path() / "elsewhere");
+                        fs::create_directory_symlink(out.parent_path() / "elsewhere", out / "mat");
+                    }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Verbs, ExtractPrintsTheEntriesWrittenAndDefaultsToTheCurrentDirectory) {
+    writeFile(mod(), buildGob({.items = {{"mat\\a.mat", "a"}, {"b.txt", "b"}}}));
+    ChildResult r =
+        runCli({"extract", mod()}, {.setup = [&] { fs::current_path(dir.path()); }, .output = dir / "run"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "mat\\a.mat\nb.txt\n");
+    EXPECT_EQ(readFile(dir / "mat" / "a.mat"), "a");
+    EXPECT_EQ(readFile(dir / "b.txt"), "b");
+}
+
+TEST_F(Verbs, CheckExitsWithOneWhenItFindsAnything) {
+    writeFile(mod(), buildGob({.headerWord2 = 12, .items = {{"mat\\a.mat", "a"}, {"b.txt", "b"}}}));
+    ChildResult r = run({"check", mod()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "No problems found\n");
+
+    writeFile(mod(), buildGob({.headerWord2 = 12, .items = {{"a.txt", "a"}, {"A.txt", "b", 16 + 2 * 136}}}));
+    r = run({"check", mod()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "entry 1 \"A.txt\": its name has upper-case letters\n"
+              "entry 1 \"A.txt\": its name is the name of entry 0 \"a.txt\"\n"
+              "entry 1 \"A.txt\": its data overlaps the data of entry 0 \"a.txt\"\n");
+}
+
+TEST_F(Verbs, PlanWarnsOnErrorOutputAndKeepsItsLines) {
+    writeFile(mod(), buildGob({.items = {{"mat\\foo.mat", "old"}}}));
+    writeFile(dir / "fix.zip", buildZip({{"MyMod/mat/foo.mat", "new"}}));
+    ChildResult r = run({"plan", (dir / "fix.zip").string(), mod()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "add\t3\tmymod\\mat\\foo.mat\nkeep\t3\tmat\\foo.mat\n");
+    EXPECT_EQ(r.err,
+              "Warning: The update's only file is not in mymod.gob. Is the update meant for another mod?\n"
+              "Warning: The update's files are inside the folder \"MyMod\\\"; the container has them without "
+              "it.\n");
+}
+
+TEST_F(Verbs, UsageErrors) {
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"restore"},
+                                               {"restore", "a", "b"},
+                                               {"extract"},
+                                               {"extract", "a", "--bogus"},
+                                               {"extract", "a", "-o"},
+                                               {"check"},
+                                               {"check", "a", "b"}}) {
+        ChildResult r = run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments.front();
+        EXPECT_NE(r.err.find("usage: tessel-cli"), std::string::npos);
+    }
+}
+
+}  // namespace

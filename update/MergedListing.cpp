@@ -1,0 +1,35 @@
+#include "MergedListing.h"
+
+#include <unordered_set>
+
+#include "UpdateMerge.h"
+
+namespace tessel {
+
+ZipListing mergeListings(const std::vector<ZipListing>& listings) {
+    ZipListing merged;
+    merged.state = listings.empty() ? ZipListing::State::Missing : ZipListing::State::Complete;
+    for (const ZipListing& listing : listings) {
+        if (merged.state == ZipListing::State::Complete && listing.state != ZipListing::State::Complete) {
+            merged.state = listing.state;
+            merged.problem = listing.problem;
+        }
+    }
+
+    std::unordered_set<std::string> later;  // names of the archives already taken
+    for (std::size_t k = listings.size(); k-- > 0;) {
+        std::vector<std::string> names;
+        for (ZipDirEntry entry : listings[k].entries) {
+            std::string name = asciiLower(entry.FileName);
+            if (later.count(name) && name.size() < GOBEntry::kNameSize)
+                continue;
+            entry.Archive = k;
+            merged.entries.push_back(std::move(entry));
+            names.push_back(std::move(name));
+        }
+        later.insert(names.begin(), names.end());
+    }
+    return merged;
+}
+
+}  // namespace tessel
