@@ -24,9 +24,10 @@ using namespace tessel;
 namespace {
 
 const char* const kUsage =
-    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE CONTAINER\n"
-    "       tessel-cli plan UPDATE CONTAINER\n"
-    "       tessel-cli list CONTAINER\n"
+    "Usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE CONTAINER\n"
+    "  or:  tessel-cli plan UPDATE CONTAINER\n"
+    "  or:  tessel-cli list CONTAINER\n"
+    "  or:  tessel-cli --help | --version\n"
     "\n"
     "  apply  puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
     "         keeping the old container as a backup (.~go) unless --no-backup is given\n"
@@ -141,6 +142,10 @@ int run(const std::vector<std::string>& argv) {
             return list(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (command == "--version") {
+            std::cout << "tessel-cli (Tessel) " TESSEL_VERSION "\n";
             return 0;
         }
         throw UsageError{};

@@ -128,7 +128,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         SCOPED_TRACE(arguments);
         CliRun r = cli(dir, arguments);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find("usage: tessel-cli apply"), std::string::npos);
+        EXPECT_NE(r.err.find("Usage: tessel-cli apply"), std::string::npos);
     }
 }
 
