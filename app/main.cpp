@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tessel"));
     QApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
     loadResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessel.xpm")));
+    // Every size of the icon, the 16-colour 16 x 16 design among them, so task bars and docks stay sharp.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessel.ico")));
 
     Desktop desktop;
     TMainForm form(TMainForm::Environment::real(desktop));
