@@ -132,4 +132,22 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     }
 }
 
+// The manual page is made from these two answers, so both go to standard output and succeed.
+TEST_F(Cli, HelpAndVersionAnswerOnStandardOutput) {
+    const struct {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"--help", "Usage: tessel-cli apply "},
+        {"--version", "tessel-cli (Tessel) "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun r = cli(dir, c.arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind(c.firstLine, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 }  // namespace
