@@ -23,17 +23,21 @@ echo "== lintian"
 lintian --fail-on error --display-info "$deb" || fail "lintian found errors"
 
 echo "== validators"
-hints=$(desktop-file-validate resources/tessel.desktop 2>&1) || fail "desktop-file-validate: $hints"
-[ -z "$hints" ] || fail "desktop-file-validate: $hints"
-appstreamcli validate --no-net build/packaging/example.varnholt.tessel.metainfo.xml
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+dpkg-deb --extract "$deb" "$work/root"
+hints=$(desktop-file-validate "$work/root/usr/share/applications/tessel.desktop" 2>&1) ||
+    fail "desktop-file-validate: $hints"
+[ -z "$hints" ] || fail "desktop-file-validate: $hints"
+# The metadata together with the desktop entry and icons it names, as the package installs them.
+appstreamcli validate-tree --no-net "$work/root"
 mkdir -p "$work/mime/packages"
-cp packaging/tessel-mime.xml "$work/mime/packages/"
+cp "$work/root/usr/share/mime/packages/tessel.xml" "$work/mime/packages/"
 # update-mime-database reports problems on its output but exits 0 regardless.
 problems=$(XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1)
 [ -z "$problems" ] || fail "update-mime-database: $problems"
-file build/packaging/screenshot.png | grep -q "PNG image data" || fail "no screenshot of the window"
+# The picture of the window is its client area, 417 x 179 pixels.
+file build/packaging/screenshot.png | grep -q "PNG image data, 417 x 179" || fail "no screenshot of the window"
 
 echo "== contents"
 contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t)
