@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
+
 #include "Desktop.h"
 #include "MainForm.h"
 #include "about/AboutForm.h"
@@ -9,13 +12,47 @@
 
 using namespace tessel::app;
 
+namespace {
+
+const char* const kHelp =
+    "Usage: tessel [OPTION]\n"
+    "Tessel - A JK/MOTS Mod Update Tool.\n"
+    "\n"
+    "Opens the window that puts every file of a ZIP update into a JK/MOTS mod container\n"
+    "(.gob, .goo): select the update and the container, then press Update. The old container\n"
+    "is kept as a backup (.~go) while \"Create backup file\" is checked.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+// --help and --version are answered before any window exists, so they work without a display.
+// Every other argument is left to the window.
+bool answeredOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("tessel (Tessel) " TESSEL_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (answeredOption(argc, argv))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Tessel"));
     QApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
     loadResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessel.xpm")));
+    // Every size of the icon, the 16-colour 16 x 16 design among them, so task bars and docks stay sharp.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessel.ico")));
 
     Desktop desktop;
     TMainForm form(TMainForm::Environment::real(desktop));

@@ -18,12 +18,20 @@ using namespace tessel::cli;
 namespace {
 
 const char* const kUsage =
-    "usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER\n"
-    "       tessel-cli plan UPDATE CONTAINER\n"
-    "       tessel-cli list CONTAINER\n"
-    "       tessel-cli restore CONTAINER\n"
-    "       tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
-    "       tessel-cli check CONTAINER\n"
+    "Usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER
+"
+    "  or:  tessel-cli plan UPDATE CONTAINER
+"
+    "  or:  tessel-cli list CONTAINER
+"
+    "  or:  tessel-cli restore CONTAINER
+"
+    "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]
+"
+    "  or:  tessel-cli check CONTAINER
+"
+    "  or:  tessel-cli --help | --version
+"
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
     "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
@@ -57,6 +65,10 @@ int run(const std::vector<std::string>& argv) {
             return checkVerb(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (command == "--version") {
+            std::cout << "tessel-cli (Tessel) " TESSEL_VERSION "\n";
             return 0;
         }
         throw UsageError{};

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run]
+# Usage: scripts/deps.sh [build] [test] [run] [package]
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libzip-dev zlib1g-dev qt6-base-dev)
@@ -9,6 +9,8 @@ for need in "$@"; do
         build) ;;
         test) packages+=(libgtest-dev libgmock-dev fonts-liberation2) ;;
         run) packages+=(qt6-qpa-plugins fonts-liberation2) ;;
+        package) packages+=(dpkg-dev lintian appstream desktop-file-utils help2man shared-mime-info file
+            imagemagick xvfb xauth qt6-qpa-plugins fonts-liberation2) ;;
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

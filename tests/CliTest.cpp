@@ -128,7 +128,25 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         SCOPED_TRACE(arguments);
         CliRun r = cli(dir, arguments);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find("usage: tessel-cli apply"), std::string::npos);
+        EXPECT_NE(r.err.find("Usage: tessel-cli apply"), std::string::npos);
+    }
+}
+
+// The manual page is made from these two answers, so both go to standard output and succeed.
+TEST_F(Cli, HelpAndVersionAnswerOnStandardOutput) {
+    const struct {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"--help", "Usage: tessel-cli apply "},
+        {"--version", "tessel-cli (Tessel) "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun r = cli(dir, c.arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind(c.firstLine, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
     }
 }
 

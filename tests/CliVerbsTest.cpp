@@ -216,7 +216,7 @@ TEST_F(Verbs, UsageErrors) {
                                                {"check", "a", "b"}}) {
         ChildResult r = run(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments.front();
-        EXPECT_NE(r.err.find("usage: tessel-cli"), std::string::npos);
+        EXPECT_NE(r.err.find("Usage: tessel-cli"), std::string::npos);
     }
 }
 

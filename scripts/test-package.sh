@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: lintian, the desktop entry, AppStream and MIME
+# validators, then installs it, runs tessel-cli from /usr/bin on a container and removes it again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh build package
+apt=(apt-get -y -q -o DPkg::Lock::Timeout=600)
+[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
+
+# Configure again: the build finds help2man and Xvfb only once they are installed.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
+rm -f build/tessel_*.deb
+(cd build && cpack -G DEB)
+deb=$(realpath build/tessel_*_"$(dpkg --print-architecture)".deb)
+echo "== $deb"
+dpkg-deb --info "$deb" | sed -n '/Depends:/p'
+
+fail() { echo "test-package: $*" >&2; exit 1; }
+
+echo "== lintian"
+lintian --fail-on error --display-info "$deb" || fail "lintian found errors"
+
+echo "== validators"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb --extract "$deb" "$work/root"
+hints=$(desktop-file-validate "$work/root/usr/share/applications/tessel.desktop" 2>&1) ||
+    fail "desktop-file-validate: $hints"
+[ -z "$hints" ] || fail "desktop-file-validate: $hints"
+# The metadata together with the desktop entry and icons it names, as the package installs them.
+appstreamcli validate-tree --no-net "$work/root"
+mkdir -p "$work/mime/packages"
+cp "$work/root/usr/share/mime/packages/tessel.xml" "$work/mime/packages/"
+# update-mime-database reports problems on its output but exits 0 regardless.
+problems=$(XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1)
+[ -z "$problems" ] || fail "update-mime-database: $problems"
+# The picture of the window is its client area, 417 x 179 pixels.
+file build/packaging/screenshot.png | grep -q "PNG image data, 417 x 179" || fail "no screenshot of the window"
+
+echo "== contents"
+contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t)
+for path in ./usr/bin/tessel ./usr/bin/tessel-cli ./usr/lib/tessel/UnzDll.dll "./usr/lib/tessel/Tessel Help.txt" \
+    ./usr/share/man/man1/tessel.1.gz ./usr/share/man/man1/tessel-cli.1.gz \
+    ./usr/share/icons/hicolor/scalable/apps/tessel.svg ./usr/share/mime/packages/tessel.xml \
+    ./usr/share/metainfo/example.varnholt.tessel.metainfo.xml ./usr/share/applications/tessel.desktop; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+for size in 16 24 32 48 64 128 256; do
+    grep -qxF "./usr/share/icons/hicolor/${size}x${size}/apps/tessel.png" <<<"$contents" ||
+        fail "the package lacks the ${size} px icon"
+done
+
+echo "== install"
+trap 'rm -rf "$work"; "${apt[@]}" purge tessel >/dev/null 2>&1 || true' EXIT
+"${apt[@]}" install "$deb"
+
+/usr/bin/tessel --version | grep -qx "tessel (Tessel) [0-9.]*" || fail "tessel --version"
+/usr/bin/tessel-cli --version | grep -qx "tessel-cli (Tessel) [0-9.]*" || fail "tessel-cli --version"
+
+# A container with one entry (the directory at 16, the data right after it) and an update with another.
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x00\\x00"; }
+{
+    printf 'GOB '; le32 20; le32 0; le32 1
+    le32 152; le32 6; printf 'readme.txt'; head -c 118 /dev/zero
+    printf 'hello\n'
+} >"$work/mod.gob"
+mkdir "$work/update"
+printf 'new level\n' >"$work/update/level.jkl"
+(cd "$work/update" && cmake -E tar cf ../update.zip --format=zip level.jkl)
+
+[ "$(/usr/bin/tessel-cli apply "$work/update.zip" "$work/mod.gob")" = "Update completed" ] || fail "apply"
+listing=$(/usr/bin/tessel-cli list "$work/mod.gob" | cut -f2-)
+[ "$(sort <<<"$listing")" = "$(printf '10\tlevel.jkl\n6\treadme.txt')" ] || fail "the updated container lists: $listing"
+[ -f "$work/mod.~go" ] || fail "no backup"
+
+# The package's triggers registered the MIME type and the desktop entry for it.
+grep -q "application/x-lec-gob:\*\.gob" /usr/share/mime/globs || fail "the MIME type's globs are not registered"
+grep -q "application/x-lec-gob" /usr/share/mime/magic || fail "the MIME type's magic is not registered"
+if [ -f /usr/share/applications/mimeinfo.cache ]; then
+    grep -q "^application/x-lec-gob=.*tessel.desktop" /usr/share/applications/mimeinfo.cache ||
+        fail "the desktop entry is not registered for the MIME type"
+fi
+
+echo "== remove"
+"${apt[@]}" purge tessel
+for path in /usr/bin/tessel-cli /usr/bin/tessel /usr/lib/tessel; do
+    [ ! -e "$path" ] || fail "$path is left after removal"
+done
+echo "package checks passed"
