@@ -47,11 +47,14 @@ public:
     void Extract(int i, const ChunkWriter& write);
     void endExtraction();
 
+    // Sends the component's messages and questions to host from now on; returns the one before.
+    UpdateHost& setHost(UpdateHost& host);
+
 private:
     [[noreturn]] void fail(const std::string& text);
     std::optional<std::string> askPassword(const ZipDirEntry& entry);
 
-    UpdateHost& host_;
+    UpdateHost* host_;
     std::unique_ptr<Unzipper> unzipper_;
     std::filesystem::path zipFileName_;
     ZipListing listing_;
