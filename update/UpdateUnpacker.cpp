@@ -8,8 +8,9 @@
 namespace tessel {
 
 namespace {
-constexpr std::size_t kBlockSize = 512 * 1024;
-constexpr int kBlocks = 8;  // the most that is unpacked ahead: 4 MB
+// Small, and few: every page of them costs the system a fault when first touched.
+constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr int kBlocks = 4;  // the most that is unpacked ahead: 1 MB
 // Between pieces of this size the window gets to handle its events.
 constexpr std::int64_t kEventsEvery = 4 << 20;
 }  // namespace
@@ -27,7 +28,12 @@ UpdateUnpacker::UpdateUnpacker(TZipMaster& zip, std::vector<UnpackedEntry> entri
     for (int i = 0; i < kBlocks; ++i)
         free_.push_back(i);
     callerHost_ = &zip_.setHost(relay_);
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        zip_.setHost(*callerHost_);
+        throw;
+    }
 }
 
 UpdateUnpacker::~UpdateUnpacker() {
@@ -44,11 +50,12 @@ UpdateUnpacker::~UpdateUnpacker() {
 
 void UpdateUnpacker::run() {
     try {
+        // Entries share blocks: a block goes to the writing once full, not at each entry's end.
         for (const UnpackedEntry& entry : entries_) {
             unpack(entry);
-            publish();
             post(Event(Event::EntryEnd));
         }
+        publish();
         post(Event(Event::Finished));
     } catch (const Stopped&) {
         // The writing has ended; nobody waits for the rest.
@@ -110,13 +117,16 @@ void UpdateUnpacker::publish() {
 }
 
 void UpdateUnpacker::post(Event event) {
+    // The end of an entry alone is not worth waking the writing for: it sees it with the next block.
+    const bool wake = event.kind != Event::EntryEnd;
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw Stopped{};
         ready_.push_back(std::move(event));
     }
-    changed_.notify_all();
+    if (wake)
+        changed_.notify_all();
 }
 
 std::optional<std::string> UpdateUnpacker::ask(Event::Kind kind, const std::string& text) {
@@ -152,8 +162,7 @@ bool UpdateUnpacker::wantsWriting() {
         return false;
     // A question or a failure is always the last event: the unpacking waits behind it.
     const Event::Kind last = ready_.back().kind;
-    return free_.size() <= kBlocks / 2 || last == Event::Question || last == Event::Message ||
-           last == Event::Failed;
+    return free_.empty() || last == Event::Question || last == Event::Message || last == Event::Failed;
 }
 
 void UpdateUnpacker::write(OutputStream& out, UpdateHost& host, bool wait) {
