@@ -84,6 +84,7 @@ struct Scene {
         try {
             run(backup, options);
         } catch (const Error& e) {
+            EXPECT_EQ(host.callsFromOtherThreads, 0);
             return e.what();
         }
         ADD_FAILURE() << "the update did not fail";

@@ -165,6 +165,9 @@ TEST(UnzModule, EncryptedUpdateIsAppliedThroughTheModule) {
     EXPECT_EQ(applyUpdate(request, zip, host), UpdateOutcome::Completed);
     EXPECT_EQ(readFile(dir / "mymod.gob"),
               buildGob({.items = {{"mat\\wall.mat", pattern(300000)}, {"keep", "kept"}}}));
+    // The question came on this thread, although the update is unpacked on another.
+    EXPECT_EQ(host.passwordQuestions, std::vector<std::string>{"mat\\wall.MAT"});
+    EXPECT_EQ(host.callsFromOtherThreads, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "UpdateUnpacker.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::int64_t kLargestContainer = std::numeric_limits<std::int32_t>::max();
 // Between pieces of this size the window gets to handle its events.
 constexpr std::int64_t kCopySlice = 16 << 20;
-constexpr std::int64_t kEventsEvery = 4 << 20;
 
 std::string quotedName(std::string_view ansiName) {
     return "\"" + platform::ansiToUtf8(ansiName) + "\"";
@@ -93,27 +93,6 @@ void writeDirectory(OutputStream& out, const UpdatePlan& plan) {
     out.write(bytes.data(), bytes.size());
 }
 
-void writeUpdateEntry(OutputStream& out, TZipMaster& zip, UpdateHost& host, const PlannedEntry& entry) {
-    auto wrongLength = [&] {
-        return Error("The file " + quotedName(entry.record.name()) +
-                     " of the update is damaged: its data is not as long as the archive says");
-    };
-    std::int64_t written = 0, sinceEvents = 0;
-    zip.Extract(entry.updateIndex, [&](const char* data, std::size_t size) {
-        if (written + static_cast<std::int64_t>(size) > entry.length)
-            throw wrongLength();
-        out.write(data, size);
-        written += static_cast<std::int64_t>(size);
-        sinceEvents += static_cast<std::int64_t>(size);
-        if (sinceEvents >= kEventsEvery) {
-            sinceEvents = 0;
-            host.processMessages();
-        }
-    });
-    if (written != entry.length)
-        throw wrongLength();
-}
-
 // Where the data area begins: right after the directory.
 std::int64_t dataStart(const UpdatePlan& plan) {
     return static_cast<std::int64_t>(GOBHeader::kSize + plan.entries.size() * GOBEntry::kSize);
@@ -128,13 +107,25 @@ std::int64_t keptDataStart(const UpdatePlan& plan) {
     return plan.totalSize;
 }
 
-// Hands everything written so far to the file and goes on writing at position.
-void moveTo(OutputStream& out, platform::File& file, std::int64_t position) {
+// Hands everything written so far to the file and goes on writing at position; returns where the
+// writing was.
+std::int64_t moveTo(OutputStream& out, platform::File& file, std::int64_t position) {
     out.flush();
-    if (!file.seek(position)) {
+    const std::int64_t was = file.position();
+    if (was < 0 || !file.seek(position)) {
         throw Error("Stream write error\n" + platform::describe(file.error()) + " (" +
                     platform::pathText(file.path()) + ")");
     }
+    return was;
+}
+
+std::vector<UnpackedEntry> updateEntries(const UpdatePlan& plan) {
+    std::vector<UnpackedEntry> entries;
+    for (const PlannedEntry& entry : plan.entries) {
+        if (entry.action != PlanAction::Keep)
+            entries.push_back({entry.updateIndex, entry.length, quotedName(entry.record.name())});
+    }
+    return entries;
 }
 
 // Kept entries that lie back to back in the old file, copied in one piece.
@@ -160,7 +151,8 @@ std::vector<KeptRun> keptRuns(const UpdatePlan& plan, const TGOBFile& source) {
     return runs;
 }
 
-void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const KeptRun& run) {
+void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const KeptRun& run,
+                 const std::function<void()>& between) {
     for (std::int64_t done = 0; done < run.length;) {
         const std::int64_t slice = std::min(run.length - done, kCopySlice);
         const std::int64_t copied = out.copyFrom(source.stream(), run.offset + done, slice);
@@ -176,8 +168,10 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
                         quotedName(inside->name()) + " (" + platform::pathText(source.fileName()) + ")");
         }
         done += slice;
-        if (done < run.length)
+        if (done < run.length) {
+            between();
             host.processMessages();
+        }
     }
 }
 
@@ -358,23 +352,28 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     if (options.wrapOutput)
         out = options.wrapOutput(std::move(out));
 
-    // The kept entries go first, at their places after the update's: the kernel copies them at
-    // once and the disk writes them while the update is being unpacked.
+    // The update is unpacked on a second thread while the kernel copies the kept entries to their
+    // places after the update's and the disk starts writing them; what has been unpacked is
+    // written to its place in between.
     writeDirectory(*out, plan);
-    moveTo(*out, temp.file, keptDataStart(plan));
-    for (const KeptRun& run : keptRuns(plan, *source)) {
-        copyKeptRun(*out, *source, host, run);
-        host.processMessages();
-    }
-    moveTo(*out, temp.file, dataStart(plan));
     {
         ExtractionSession session{zip};
-        for (const PlannedEntry& entry : plan.entries) {
-            if (entry.action == PlanAction::Keep)
-                continue;
-            writeUpdateEntry(*out, zip, host, entry);
+        UpdateUnpacker unpacker(zip, updateEntries(plan));
+        std::int64_t updateAt = moveTo(*out, temp.file, keptDataStart(plan));
+        auto writeUnpacked = [&] {
+            if (!unpacker.wantsWriting())
+                return;
+            const std::int64_t keptAt = moveTo(*out, temp.file, updateAt);
+            unpacker.write(*out, host, false);
+            updateAt = moveTo(*out, temp.file, keptAt);
+        };
+        for (const KeptRun& run : keptRuns(plan, *source)) {
+            copyKeptRun(*out, *source, host, run, writeUnpacked);
+            writeUnpacked();
             host.processMessages();
         }
+        moveTo(*out, temp.file, updateAt);
+        unpacker.write(*out, host, true);
     }
     out->flush();
     out.reset();

@@ -1,5 +1,7 @@
 #include "ZipMaster.h"
 
+#include <utility>
+
 #include "MergedListing.h"
 #include "UnzModule.h"
 #include "container/Error.h"
@@ -13,7 +15,7 @@ constexpr std::uint16_t kStrongEncryption = 0x40;  // general purpose flag bit 6
 }  // namespace
 
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
-    : host_(host), unzipper_(std::move(unzipper)) {}
+    : host_(&host), unzipper_(std::move(unzipper)) {}
 
 TZipMaster::~TZipMaster() {
     endExtraction();
@@ -37,7 +39,7 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
     }
     listing_ = listings.size() == 1 ? std::move(listings.front()) : mergeListings(listings);
     if (listingDamaged() && !Unattended)
-        host_.componentMessage(listingProblem());
+        host_->componentMessage(listingProblem());
 }
 
 std::string TZipMaster::listingProblem() const {
@@ -48,12 +50,12 @@ std::string TZipMaster::listingProblem() const {
 
 void TZipMaster::fail(const std::string& text) {
     if (!Unattended)
-        host_.componentMessage(text);
+        host_->componentMessage(text);
     throw Error(text, !Unattended);
 }
 
 std::optional<std::string> TZipMaster::askPassword(const ZipDirEntry& entry) {
-    return host_.askPassword(platform::ansiToUtf8(entry.FileName));
+    return host_->askPassword(platform::ansiToUtf8(entry.FileName));
 }
 
 void TZipMaster::Extract(int i, const ChunkWriter& write) {
@@ -132,6 +134,10 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
         default:
             fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail);
     }
+}
+
+UpdateHost& TZipMaster::setHost(UpdateHost& host) {
+    return *std::exchange(host_, &host);
 }
 
 void TZipMaster::endExtraction() {

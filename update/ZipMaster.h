@@ -49,11 +49,14 @@ public:
     void Extract(int i, const ChunkWriter& write);
     void endExtraction();
 
+    // Sends the component's messages and questions to host from now on; returns the one before.
+    UpdateHost& setHost(UpdateHost& host);
+
 private:
     [[noreturn]] void fail(const std::string& text);
     std::optional<std::string> askPassword(const ZipDirEntry& entry);
 
-    UpdateHost& host_;
+    UpdateHost* host_;
     std::unique_ptr<Unzipper> unzipper_;
     std::filesystem::path zipFileName_;            // the last archive
     std::vector<std::filesystem::path> archives_;  // all of them, by entries' Archive

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "update/UpdateHost.h"
@@ -15,18 +16,37 @@ public:
     std::vector<bool> updating;
     int eventPumps = 0;
     std::vector<std::optional<std::string>> passwords;  // answers, in order; nothing once used up
+    // The window's calls must all come from the thread that runs the update.
+    int callsFromOtherThreads = 0;
 
-    void warning(const std::string& text) override { warnings.push_back(text); }
-    void setStatus(const std::string& text) override { statuses.push_back(text); }
-    void setUpdating(bool value) override { updating.push_back(value); }
-    void processMessages() override { ++eventPumps; }
-    void componentMessage(const std::string& text) override { messages.push_back(text); }
+    void warning(const std::string& text) override { record(warnings, text); }
+    void setStatus(const std::string& text) override { record(statuses, text); }
+    void setUpdating(bool value) override {
+        checkThread();
+        updating.push_back(value);
+    }
+    void processMessages() override {
+        checkThread();
+        ++eventPumps;
+    }
+    void componentMessage(const std::string& text) override { record(messages, text); }
     std::optional<std::string> askPassword(const std::string& entryName) override {
-        passwordQuestions.push_back(entryName);
+        record(passwordQuestions, entryName);
         if (passwordQuestions.size() > passwords.size())
             return std::nullopt;
         return passwords[passwordQuestions.size() - 1];
     }
+
+private:
+    void checkThread() {
+        if (std::this_thread::get_id() != thread_)
+            ++callsFromOtherThreads;
+    }
+    void record(std::vector<std::string>& list, const std::string& text) {
+        checkThread();
+        list.push_back(text);
+    }
+    std::thread::id thread_ = std::this_thread::get_id();
 };
 
 }  // namespace tessel::test

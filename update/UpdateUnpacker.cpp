@@ -1,0 +1,214 @@
+#include "UpdateUnpacker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "container/Error.h"
+
+namespace tessel {
+
+namespace {
+// Small, and few: every page of them costs the system a fault when first touched.
+constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr int kBlocks = 4;  // the most that is unpacked ahead: 1 MB
+// Between pieces of this size the window gets to handle its events.
+constexpr std::int64_t kEventsEvery = 4 << 20;
+}  // namespace
+
+void UpdateUnpacker::Relay::componentMessage(const std::string& text) {
+    owner_.ask(Event::Message, text);
+}
+
+std::optional<std::string> UpdateUnpacker::Relay::askPassword(const std::string& entryName) {
+    return owner_.ask(Event::Question, entryName);
+}
+
+UpdateUnpacker::UpdateUnpacker(TZipMaster& zip, std::vector<UnpackedEntry> entries)
+    : zip_(zip), entries_(std::move(entries)), blocks_(kBlocks, std::vector<char>(kBlockSize)) {
+    for (int i = 0; i < kBlocks; ++i)
+        free_.push_back(i);
+    callerHost_ = &zip_.setHost(relay_);
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        zip_.setHost(*callerHost_);
+        throw;
+    }
+}
+
+UpdateUnpacker::~UpdateUnpacker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    zip_.setHost(*callerHost_);
+}
+
+// The unpacking thread.
+
+void UpdateUnpacker::run() {
+    try {
+        // Entries share blocks: a block goes to the writing once full, not at each entry's end.
+        for (const UnpackedEntry& entry : entries_) {
+            unpack(entry);
+            post(Event(Event::EntryEnd));
+        }
+        publish();
+        post(Event(Event::Finished));
+    } catch (const Stopped&) {
+        // The writing has ended; nobody waits for the rest.
+    } catch (...) {
+        Event failed(Event::Failed);
+        failed.failure = std::current_exception();
+        try {
+            post(std::move(failed));
+        } catch (const Stopped&) {
+        }
+    }
+}
+
+void UpdateUnpacker::unpack(const UnpackedEntry& entry) {
+    auto wrongLength = [&] {
+        return Error("The file " + entry.name +
+                     " of the update is damaged: its data is not as long as the archive says");
+    };
+    std::int64_t written = 0;
+    zip_.Extract(entry.updateIndex, [&](const char* data, std::size_t size) {
+        if (written + static_cast<std::int64_t>(size) > entry.length)
+            throw wrongLength();
+        append(data, size);
+        written += static_cast<std::int64_t>(size);
+    });
+    if (written != entry.length)
+        throw wrongLength();
+}
+
+void UpdateUnpacker::append(const char* data, std::size_t size) {
+    while (size > 0) {
+        if (filling_ < 0) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || !free_.empty(); });
+            if (stopping_)
+                throw Stopped{};
+            filling_ = free_.front();
+            free_.pop_front();
+            filled_ = 0;
+        }
+        const std::size_t piece = std::min(size, kBlockSize - filled_);
+        std::memcpy(blocks_[static_cast<std::size_t>(filling_)].data() + filled_, data, piece);
+        filled_ += piece;
+        data += piece;
+        size -= piece;
+        if (filled_ == kBlockSize)
+            publish();
+    }
+}
+
+void UpdateUnpacker::publish() {
+    if (filling_ < 0)
+        return;
+    Event data(Event::Data);
+    data.block = filling_;
+    data.size = filled_;
+    filling_ = -1;
+    post(std::move(data));
+}
+
+void UpdateUnpacker::post(Event event) {
+    // The end of an entry alone is not worth waking the writing for: it sees it with the next block.
+    const bool wake = event.kind != Event::EntryEnd;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            throw Stopped{};
+        ready_.push_back(std::move(event));
+    }
+    if (wake)
+        changed_.notify_all();
+}
+
+std::optional<std::string> UpdateUnpacker::ask(Event::Kind kind, const std::string& text) {
+    std::unique_lock lock(mutex_);
+    if (stopping_)
+        return std::nullopt;  // the run has ended: nobody is there to answer
+    Event question(kind);
+    question.text = text;
+    reply_.reset();
+    ready_.push_back(std::move(question));
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return stopping_ || reply_.has_value(); });
+    if (!reply_)
+        return std::nullopt;
+    std::optional<std::string> reply = std::move(*reply_);
+    reply_.reset();
+    return reply;
+}
+
+// The calling thread.
+
+void UpdateUnpacker::answer(std::optional<std::string> reply) {
+    {
+        std::lock_guard lock(mutex_);
+        reply_.emplace(std::move(reply));
+    }
+    changed_.notify_all();
+}
+
+bool UpdateUnpacker::wantsWriting() {
+    std::lock_guard lock(mutex_);
+    if (ready_.empty())
+        return false;
+    // A question or a failure is always the last event: the unpacking waits behind it.
+    const Event::Kind last = ready_.back().kind;
+    return free_.empty() || last == Event::Question || last == Event::Message || last == Event::Failed;
+}
+
+void UpdateUnpacker::write(OutputStream& out, UpdateHost& host, bool wait) {
+    std::int64_t sinceEvents = 0;
+    while (!finished_) {
+        Event event;
+        {
+            std::unique_lock lock(mutex_);
+            if (ready_.empty() && !wait)
+                return;
+            changed_.wait(lock, [&] { return !ready_.empty(); });
+            event = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        switch (event.kind) {
+            case Event::Data: {
+                out.write(blocks_[static_cast<std::size_t>(event.block)].data(), event.size);
+                {
+                    std::lock_guard lock(mutex_);
+                    free_.push_back(event.block);
+                }
+                changed_.notify_all();
+                sinceEvents += static_cast<std::int64_t>(event.size);
+                if (sinceEvents >= kEventsEvery) {
+                    sinceEvents = 0;
+                    host.processMessages();
+                }
+                break;
+            }
+            case Event::EntryEnd:
+                host.processMessages();
+                break;
+            case Event::Question:
+                answer(host.askPassword(event.text));
+                break;
+            case Event::Message:
+                host.componentMessage(event.text);
+                answer(std::nullopt);
+                break;
+            case Event::Failed:
+                std::rethrow_exception(event.failure);
+            case Event::Finished:
+                finished_ = true;
+                break;
+        }
+    }
+}
+
+}  // namespace tessel
