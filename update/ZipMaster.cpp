@@ -10,6 +10,14 @@ namespace tessel {
 
 namespace {
 constexpr std::uint16_t kStrongEncryption = 0x40;  // general purpose flag bit 6
+
+// The component's host, however the component holds it.
+[[maybe_unused]] UpdateHost& hostOf(UpdateHost& host) {
+    return host;
+}
+[[maybe_unused]] UpdateHost& hostOf(UpdateHost* host) {
+    return *host;
+}
 }  // namespace
 
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
@@ -20,22 +28,12 @@ TZipMaster::~TZipMaster() {
 }
 
 void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
-    SetZipFileNames({fileName});
-}
-
-void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
     endExtraction();
     password_.reset();
-    archives_ = fileNames;
+    archives_.clear();
     damaged_.clear();
-    zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
-    std::vector<ZipListing> listings;
-    for (const auto& fileName : fileNames) {
-        listings.push_back(listZipArchive(fileName));
-        if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
-            damaged_ = fileName;
-    }
-    listing_ = listings.size() == 1 ? std::move(listings.front()) : mergeListings(listings);
+    zipFileName_ = fileName;
+    listing_ = listZipArchive(fileName);
     if (listingDamaged() && !Unattended)
         host_.componentMessage(listingProblem());
 }
@@ -43,7 +41,8 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
 std::string TZipMaster::listingProblem() const {
     if (!listingDamaged())
         return {};
-    return "The update archive " + platform::pathText(damaged_) + " cannot be used: " + listing_.problem;
+    return "The update archive " + platform::pathText(damaged_.empty() ? zipFileName_ : damaged_) +
+           " cannot be used: " + listing_.problem;
 }
 
 void TZipMaster::fail(const std::string& text) {
@@ -66,7 +65,7 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     if (!open_) {
         try {
             openArchive_ = entry.Archive;
-            unzipper_->open(archives_.at(entry.Archive));
+            unzipper_->open(archives_.empty() ? zipFileName_ : archives_.at(entry.Archive));
         } catch (const Error& e) {
             fail(e.what());
         }
@@ -138,6 +137,27 @@ void TZipMaster::endExtraction() {
     if (open_ && unzipper_)
         unzipper_->close();
     open_ = false;
+}
+
+void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
+    if (fileNames.size() == 1) {
+        SetZipFileName(fileNames.front());
+        return;
+    }
+    endExtraction();
+    password_.reset();
+    archives_ = fileNames;
+    damaged_.clear();
+    zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
+    std::vector<ZipListing> listings;
+    for (const auto& fileName : fileNames) {
+        listings.push_back(listZipArchive(fileName));
+        if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
+            damaged_ = fileName;
+    }
+    listing_ = mergeListings(listings);
+    if (listingDamaged() && !Unattended)
+        hostOf(host_).componentMessage(listingProblem());
 }
 
 }  // namespace tessel
