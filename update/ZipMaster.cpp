@@ -1,6 +1,5 @@
 #include "ZipMaster.h"
 
-#include "MergedListing.h"
 #include "UnzModule.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"

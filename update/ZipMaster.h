@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MergedListing.h"
 #include "Unzipper.h"
 #include "UpdateHost.h"
 #include "ZipDirectory.h"
