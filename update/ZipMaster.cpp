@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "MergedListing.h"
 #include "UnzModule.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
@@ -22,22 +21,12 @@ TZipMaster::~TZipMaster() {
 }
 
 void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
-    SetZipFileNames({fileName});
-}
-
-void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
     endExtraction();
     password_.reset();
-    archives_ = fileNames;
+    archives_.clear();
     damaged_.clear();
-    zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
-    std::vector<ZipListing> listings;
-    for (const auto& fileName : fileNames) {
-        listings.push_back(listZipArchive(fileName));
-        if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
-            damaged_ = fileName;
-    }
-    listing_ = listings.size() == 1 ? std::move(listings.front()) : mergeListings(listings);
+    zipFileName_ = fileName;
+    listing_ = listZipArchive(fileName);
     if (listingDamaged() && !Unattended)
         host_->componentMessage(listingProblem());
 }
@@ -45,7 +34,8 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
 std::string TZipMaster::listingProblem() const {
     if (!listingDamaged())
         return {};
-    return "The update archive " + platform::pathText(damaged_) + " cannot be used: " + listing_.problem;
+    return "The update archive " + platform::pathText(damaged_.empty() ? zipFileName_ : damaged_) +
+           " cannot be used: " + listing_.problem;
 }
 
 void TZipMaster::fail(const std::string& text) {
@@ -68,7 +58,7 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     if (!open_) {
         try {
             openArchive_ = entry.Archive;
-            unzipper_->open(archives_.at(entry.Archive));
+            unzipper_->open(archives_.empty() ? zipFileName_ : archives_.at(entry.Archive));
         } catch (const Error& e) {
             fail(e.what());
         }
@@ -144,6 +134,27 @@ void TZipMaster::endExtraction() {
     if (open_ && unzipper_)
         unzipper_->close();
     open_ = false;
+}
+
+void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
+    if (fileNames.size() == 1) {
+        SetZipFileName(fileNames.front());
+        return;
+    }
+    endExtraction();
+    password_.reset();
+    archives_ = fileNames;
+    damaged_.clear();
+    zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
+    std::vector<ZipListing> listings;
+    for (const auto& fileName : fileNames) {
+        listings.push_back(listZipArchive(fileName));
+        if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
+            damaged_ = fileName;
+    }
+    listing_ = mergeListings(listings);
+    if (listingDamaged() && !Unattended)
+        host_->componentMessage(listingProblem());
 }
 
 }  // namespace tessel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MergedListing.h"
 #include "Unzipper.h"
 #include "UpdateHost.h"
 #include "ZipDirectory.h"
@@ -31,9 +32,10 @@ public:
     // silently. A damaged file, or one that is no ZIP archive, shows the component's message and
     // keeps the entries read before the damage; listingDamaged() then tells so.
     void SetZipFileName(const std::filesystem::path& fileName);
-    // Several archives listed as one, in the order their updates apply (see mergeListings).
-    void SetZipFileNames(const std::vector<std::filesystem::path>& fileNames);
     const std::filesystem::path& ZipFileName() const { return zipFileName_; }
+    // Several archives listed as one, in the order their updates apply (see mergeListings);
+    // ZipFileName() is then the last of them.
+    void SetZipFileNames(const std::vector<std::filesystem::path>& fileNames);
 
     int Count() const { return static_cast<int>(listing_.entries.size()); }
     const ZipDirEntry& Entry(int i) const { return listing_.entries.at(static_cast<std::size_t>(i)); }
@@ -58,13 +60,13 @@ private:
 
     UpdateHost* host_;
     std::unique_ptr<Unzipper> unzipper_;
-    std::filesystem::path zipFileName_;            // the last archive
-    std::vector<std::filesystem::path> archives_;  // all of them, by entries' Archive
-    std::filesystem::path damaged_;                // the archive the listing problem is in
+    std::filesystem::path zipFileName_;
     ZipListing listing_;
     bool open_ = false;
+    std::optional<std::string> password_;          // the last one that worked, for the next encrypted entry
+    std::vector<std::filesystem::path> archives_;  // of several archives listed as one, by entries' Archive
+    std::filesystem::path damaged_;                // of those, the one the listing problem is in
     std::size_t openArchive_ = 0;
-    std::optional<std::string> password_;  // the last one that worked, for the next encrypted entry
 };
 
 }  // namespace tessel

@@ -1,0 +1,69 @@
+// The progress line of tessel-cli apply, seen on a real terminal: a run held up past a second
+// (here by the password question) shows it, and it is gone before "Update completed".
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <regex>
+#include <thread>
+
+#include "support/GobBuilder.h"
+#include "support/TestFiles.h"
+#include "support/ZipBuilder.h"
+
+using namespace tessel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Everything the terminal shows until the program ends.
+std::string readUntil(int master, const std::string& wanted, std::string& seen) {
+    char buffer[4096];
+    while (seen.find(wanted) == std::string::npos) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0)
+            break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the program has ended and closed the terminal
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return seen;
+}
+
+TEST(ProgressOnATerminal, ShownForALongRunAndErasedBeforeTheResult) {
+    TempDir dir;
+    writeFile(dir / "mymod.gob", buildGob({.items = {{"keep.txt", "k"}}}));
+    writeFile(dir / "fix.zip", buildEncryptedZip({{"secret.txt", "hidden"}}, "open sesame", ZIP_EM_AES_256));
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string update = (dir / "fix.zip").string(), mod = (dir / "mymod.gob").string();
+        execl(TESSEL_CLI, TESSEL_CLI, "apply", update.c_str(), mod.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    readUntil(master, "Password for secret.txt: ", seen);
+    ASSERT_NE(seen.find("Password for secret.txt: "), std::string::npos) << seen;
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_EQ(write(master, "open sesame\n", 12), 12);
+    readUntil(master, "Update completed", seen);
+    readUntil(master, "\n", seen);  // the rest of the line
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+
+    EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+    // The line drawn over itself, then blanked out, then the result at the line's start.
+    EXPECT_TRUE(
+        std::regex_search(seen, std::regex("(\rUpdating\\.\\.\\. [^\r\n]+)+\r +\rUpdate completed\r\n$")))
+        << seen;
+}
+
+}  // namespace
