@@ -18,20 +18,13 @@ using namespace tessel::cli;
 namespace {
 
 const char* const kUsage =
-    "Usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER
-"
-    "  or:  tessel-cli plan UPDATE CONTAINER
-"
-    "  or:  tessel-cli list CONTAINER
-"
-    "  or:  tessel-cli restore CONTAINER
-"
-    "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]
-"
-    "  or:  tessel-cli check CONTAINER
-"
-    "  or:  tessel-cli --help | --version
-"
+    "Usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER\n"
+    "  or:  tessel-cli plan UPDATE CONTAINER\n"
+    "  or:  tessel-cli list CONTAINER\n"
+    "  or:  tessel-cli restore CONTAINER\n"
+    "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
+    "  or:  tessel-cli check CONTAINER\n"
+    "  or:  tessel-cli --help | --version\n"
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
     "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
