@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run]
+# Usage: scripts/deps.sh [build] [test] [run] [windows]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libzip-dev zlib1g-dev qt6-base-dev)
+# libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
+# libraries.
+packages=(cmake g++ make pkg-config dpkg-dev patch xz-utils zlib1g-dev libbz2-dev liblzma-dev libssl-dev
+    qt6-base-dev)
 for need in "$@"; do
     case "$need" in
         build) ;;
-        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2) ;;
+        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2 p7zip-full) ;;
         run) packages+=(qt6-qpa-plugins fonts-liberation2) ;;
+        # The cross-build for Windows and its run under Wine.
+        windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb
+            p7zip-full) ;;
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

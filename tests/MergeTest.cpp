@@ -204,6 +204,9 @@ TEST(Merge, WithoutBackupTheContainerIsReplacedAndNoBackupMade) {
 }
 
 TEST(Merge, NewContainerKeepsTheOldOnesAccessRights) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files carry no owner and group rights; the directory's access list applies";
+#endif
     Scene s({.items = {{"a", "A"}}}, {{"b", "B"}});
     fs::permissions(s.modPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     s.run();
@@ -330,8 +333,11 @@ TEST(Merge, RefusalsLeaveTheContainerUntouched) {
 TEST(Merge, ContainerInUseByAnotherRunIsRefused) {
     Scene s({.items = {{"a", "A"}}}, {{"b", "B"}});
     const std::string original = readFile(s.modPath);
-    TGOBFile other(s.modPath);
-    const std::string text = s.failure();
+    std::string text;
+    {
+        TGOBFile other(s.modPath);
+        text = s.failure();
+    }  // On Windows nobody else can even read the file while the other run holds it.
     EXPECT_NE(text.find("Cannot open file"), std::string::npos) << text;
     EXPECT_NE(text.find("in use"), std::string::npos) << text;
     expectUntouched(s, original);

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Windows side: cross-builds Tessel (scripts/windows-build.sh) and runs the core's test programs
+# and the tessel-cli golden tests under Wine, in a fresh Wine prefix inside build-windows/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+bash scripts/windows-build.sh
+
+export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+rm -rf "$WINEPREFIX"
+# One server for the whole run: without it every test process waits for the last one's server to
+# linger out, holding ctest's pipe.
+(wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
