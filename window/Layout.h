@@ -93,6 +93,13 @@ inline constexpr std::array<AboutLayout, 10> kAboutItems{{
     {AboutItem::CloseButton, {107, 240, 75, 25}, 11},
 }};
 
+// An auto-sized label: as wide as its text needs, centred where the layout placed it.
+constexpr Rect autoSized(Rect rect, int neededWidth) {
+    if (neededWidth <= rect.width)
+        return rect;
+    return {rect.left - (neededWidth - rect.width) / 2, rect.top, neededWidth, rect.height};
+}
+
 constexpr const AboutLayout& aboutLayoutOf(AboutItem item) {
     for (const AboutLayout& a : kAboutItems) {
         if (a.item == item)

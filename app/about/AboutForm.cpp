@@ -55,12 +55,8 @@ TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
         font.setPixelSize(window::aboutLayoutOf(item).fontHeight);
         label->setFont(font);
         label->setTextFormat(Qt::PlainText);
-        const window::Rect r = window::aboutLayoutOf(item).rect;
+        const window::Rect r = window::autoSized(window::aboutLayoutOf(item).rect, label->sizeHint().width());
         label->setGeometry(r.left, r.top, r.width, r.height);
-        // Auto-sized, as wide as the text needs, centred where the box placed it.
-        const int needed = label->sizeHint().width();
-        if (needed > r.width)
-            label->setGeometry(r.left - (needed - r.width) / 2, r.top, needed, r.height);
         label->setAlignment(item == AboutItem::Title ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignVCenter);
         return label;
     };
