@@ -7,6 +7,8 @@
 #include <vector>
 #else
 #include <iconv.h>
+
+#include "OemTable.h"
 #endif
 
 namespace tessel::platform {
@@ -54,14 +56,11 @@ std::string convertByte(const char* from, const char* to, unsigned char byte) {
 }
 
 struct Tables {
-    std::array<char, 128> oemToAnsi{};
     std::array<std::string, 128> ansiToUtf8{};
 
     Tables() {
         for (int i = 0; i < 128; ++i) {
             auto byte = static_cast<unsigned char>(128 + i);
-            std::string ansi = convertByte("CP437", "CP1252", byte);
-            oemToAnsi[i] = ansi.size() == 1 ? ansi[0] : '_';  // no such character in ANSI
             std::string utf8 = convertByte("CP1252", "UTF-8", byte);
             if (utf8.empty()) {
                 // The five unassigned CP1252 bytes: Windows shows them as the C1 controls.
@@ -80,13 +79,7 @@ const Tables& tables() {
 }  // namespace
 
 std::string oemToAnsi(std::string_view oem) {
-    std::string out(oem);
-    for (char& c : out) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 128)
-            c = tables().oemToAnsi[byte - 128];
-    }
-    return out;
+    return cp437ToCp1252(oem);
 }
 
 std::string ansiToUtf8(std::string_view ansi) {

@@ -1,5 +1,6 @@
 // The 8-bit code pages of ZIP and container names.
-// Windows: the system's OEM and ANSI code pages. Elsewhere: CP437 and CP1252.
+// Windows: the system's OEM and ANSI code pages. Elsewhere: CP437 and CP1252, converted as
+// Windows converts them (OemTable.h).
 #pragma once
 
 #include <string>

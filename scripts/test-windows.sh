@@ -13,6 +13,12 @@ rm -rf "$WINEPREFIX"
 # One server for the whole run: without it every test process waits for the last one's server to
 # linger out, holding ctest's pipe.
 (wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
+# Debian's Wine does not find its own fonts: windows and dialogs need them in the prefix.
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
+
+# tessel-cli's golden tests: the Linux program (when built) and the Windows one give the same.
+[ ! -x build/bin/tessel-cli ] || bash tests/golden/run.sh build/bin/tessel-cli
+bash tests/golden/run.sh build-windows/bin/tessel-cli.exe wine

@@ -65,6 +65,11 @@ std::string buildZip(const std::vector<ZipItem>& items, const std::string& comme
 
 std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password,
                               std::uint16_t method) {
+    return buildLibzipZip(items, ZIP_CM_DEFLATE, method, password);
+}
+
+std::string buildLibzipZip(const std::vector<ZipItem>& items, std::int32_t compression,
+                           std::uint16_t encryption, const std::string& password) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -75,8 +80,10 @@ std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::stri
     for (const ZipItem& item : items) {
         zip_source_t* data = zip_source_buffer(zip, item.data.data(), item.data.size(), 0);
         zip_int64_t index = zip_file_add(zip, item.name.c_str(), data, ZIP_FL_ENC_RAW);
-        if (index < 0 ||
-            zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password.c_str()) != 0) {
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (index < 0 || zip_set_file_compression(zip, at, compression, 0) != 0 ||
+            (encryption != ZIP_EM_NONE &&
+             zip_file_set_encryption(zip, at, encryption, password.c_str()) != 0)) {
             throw std::runtime_error(zip_strerror(zip));
         }
     }
@@ -93,6 +100,58 @@ std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::stri
     zip_source_close(buffer);
     zip_source_free(buffer);
     return out;
+}
+
+namespace {
+
+std::uint16_t u16At(const std::string& bytes, std::size_t at) {
+    if (at + 2 > bytes.size())
+        throw std::runtime_error("archive cut short");
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    return u16At(bytes, at) | static_cast<std::uint32_t>(u16At(bytes, at + 2)) << 16;
+}
+
+void put(std::string& bytes, std::size_t at, const std::string& value) {
+    bytes.replace(at, value.size(), value);
+}
+
+// Sets the vendor version of the WinZip AES extra field among the extra fields at [at, at + length).
+void setAesVersion(std::string& bytes, std::size_t at, std::size_t length, std::uint16_t version) {
+    for (std::size_t end = at + length; at + 4 <= end; at += 4 + u16At(bytes, at + 2)) {
+        if (u16At(bytes, at) == 0x9901) {
+            put(bytes, at + 4, le16(version));
+            return;
+        }
+    }
+    throw std::runtime_error("no WinZip AES extra field");
+}
+
+}  // namespace
+
+std::string asWinZipAes(std::string archive, std::uint16_t version, const std::vector<ZipItem>& items) {
+    const std::size_t end = archive.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos)
+        throw std::runtime_error("no end of central directory");
+    std::size_t central = u32At(archive, end + 16);
+    for (const ZipItem& item : items) {
+        if (u32At(archive, central) != 0x02014B50)
+            throw std::runtime_error("central directory damaged");
+        const std::string crc = le32(version == 1 ? static_cast<std::int32_t>(crc32Of(item.data)) : 0);
+        const std::size_t nameLength = u16At(archive, central + 28);
+        const std::size_t extraLength = u16At(archive, central + 30);
+        put(archive, central + 16, crc);
+        setAesVersion(archive, central + 46 + nameLength, extraLength, version);
+
+        const std::size_t local = u32At(archive, central + 42);
+        put(archive, local + 14, crc);
+        setAesVersion(archive, local + 30 + u16At(archive, local + 26), u16At(archive, local + 28), version);
+        central += 46 + nameLength + extraLength + u16At(archive, central + 32);
+    }
+    return archive;
 }
 
 }  // namespace tessel::test

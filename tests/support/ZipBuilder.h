@@ -29,9 +29,19 @@ struct ZipItem {
 // Local headers and data, central directory in item order, end record.
 std::string buildZip(const std::vector<ZipItem>& items, const std::string& comment = "");
 
-// An archive written by libzip with each entry encrypted (method: ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256, ...).
+// An archive written by libzip: every entry compressed with compression (ZIP_CM_DEFLATE, ZIP_CM_XZ, ...)
+// and, unless encryption is ZIP_EM_NONE, encrypted with it (ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256, ...).
+std::string buildLibzipZip(const std::vector<ZipItem>& items, std::int32_t compression,
+                           std::uint16_t encryption = 0, const std::string& password = "");
+
+// An archive written by libzip with each entry deflated and encrypted.
 std::string buildEncryptedZip(const std::vector<ZipItem>& items, const std::string& password,
                               std::uint16_t method);
+
+// Rewrites the WinZip AES entries of an archive as the given form: AE-1 (1) keeps the CRC of the
+// plain data in the headers, AE-2 (2) stores 0 there, as 7-Zip writes it. items: the entries'
+// plain data, in archive order.
+std::string asWinZipAes(std::string archive, std::uint16_t version, const std::vector<ZipItem>& items);
 
 // Raw deflate of data (no zlib header), as ZIP method 8 stores it.
 std::string deflateRaw(const std::string& data);

@@ -1,0 +1,225 @@
+// Every compression and encryption method of update archives, applied through the real unzip
+// module to a container.
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstdlib>
+
+#include "container/Error.h"
+#include "support/GobBuilder.h"
+#include "support/RecordingHost.h"
+#include "support/TestFiles.h"
+#include "support/ZipBuilder.h"
+#include "update/UpdateMerge.h"
+#include "update/ZipMaster.h"
+
+namespace fs = std::filesystem;
+using namespace tessel;
+using namespace tessel::test;
+
+namespace {
+
+// The Windows module has what Debian gives for MinGW: zlib, and AES through the system.
+#ifdef _WIN32
+constexpr bool kBzip2AndXz = false;
+#else
+constexpr bool kBzip2AndXz = true;
+#endif
+
+std::string pattern(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((i * 7919) >> 5 ^ i % 13);
+    return s;
+}
+
+// Entries on both sides of the 20 bytes below which AE-2 always went without a CRC, named in the
+// order 7-Zip stores them.
+const std::vector<ZipItem> kItems = {{"a-small.txt", "nineteen bytes long"},
+                                     {"b-twenty.txt", "exactly twenty bytes"},
+                                     {"c-Large.BIN", pattern(70000)}};
+
+const GobSpec kOld{.items = {{"c-large.bin", "old data"}, {"keep.mat", "kept"}}};
+const GobSpec kNew{.items = {{"a-small.txt", kItems[0].data},
+                             {"b-twenty.txt", kItems[1].data},
+                             {"c-large.bin", kItems[2].data},
+                             {"keep.mat", "kept"}}};
+
+constexpr const char* kPassword = "pa55 word";
+
+struct Applied {
+    std::string error;
+    std::string container;
+};
+
+Applied apply(const std::string& archive, std::vector<std::optional<std::string>> passwords = {kPassword}) {
+    TempDir dir;
+    writeFile(dir / "mymod.gob", buildGob(kOld));
+    writeFile(dir / "update.zip", archive);
+    RecordingHost host;
+    host.passwords = std::move(passwords);
+    TZipMaster zip(host);
+    zip.DLLDirectory = TESSEL_MODULE_DIR;
+    UpdateRequest request{dir / "update.zip", dir / "mymod.gob", false, "", ""};
+    Applied out;
+    try {
+        applyUpdate(request, zip, host);
+    } catch (const Error& e) {
+        out.error = e.what();
+    }
+    out.container = readFile(dir / "mymod.gob");
+    return out;
+}
+
+// An archive whose entries name a method without data for it: refused before any unpacking.
+std::string declaring(std::uint16_t method) {
+    std::vector<ZipItem> items = kItems;
+    for (ZipItem& item : items)
+        item.method = method;
+    return buildZip(items);
+}
+
+struct MethodCase {
+    const char* label;
+    std::int32_t compression;
+    std::uint16_t encryption = ZIP_EM_NONE;
+    std::uint16_t aesVersion = 0;  // 0: as libzip writes it
+    bool supported = true;
+};
+
+void PrintTo(const MethodCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class UnzMethods : public testing::TestWithParam<MethodCase> {};
+
+TEST_P(UnzMethods, UpdateGivesTheExactContainerOrIsRefusedClearly) {
+    const MethodCase& c = GetParam();
+    if (!c.supported) {
+        Applied a = apply(declaring(static_cast<std::uint16_t>(c.compression)));
+        EXPECT_NE(a.error.find(
+                      "\"a-small.txt\" of the update cannot be unpacked (compression method not supported)"),
+                  std::string::npos)
+            << a.error;
+        EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
+        return;
+    }
+    std::string archive = buildLibzipZip(kItems, c.compression, c.encryption, kPassword);
+    if (c.aesVersion)
+        archive = asWinZipAes(archive, c.aesVersion, kItems);
+    Applied a = apply(archive);
+    EXPECT_EQ(a.error, "");
+    EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, UnzMethods,
+    testing::Values(MethodCase{"Stored", ZIP_CM_STORE}, MethodCase{"Deflate", ZIP_CM_DEFLATE},
+                    MethodCase{"Bzip2", ZIP_CM_BZIP2, ZIP_EM_NONE, 0, kBzip2AndXz},
+                    // libzip 1.7.3 leaves LZMA (method 14) out: its LZMA streams are not the ones 7-Zip
+                    // reads and writes.
+                    MethodCase{"Lzma", ZIP_CM_LZMA, ZIP_EM_NONE, 0, false},
+                    MethodCase{"Xz", ZIP_CM_XZ, ZIP_EM_NONE, 0, kBzip2AndXz},
+                    MethodCase{"Deflate64", ZIP_CM_DEFLATE64, ZIP_EM_NONE, 0, false},
+                    MethodCase{"Ppmd", 98, ZIP_EM_NONE, 0, false},
+                    MethodCase{"TraditionalPkware", ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE},
+                    MethodCase{"StoredAes128Ae1", ZIP_CM_STORE, ZIP_EM_AES_128, 1},
+                    MethodCase{"StoredAes128Ae2", ZIP_CM_STORE, ZIP_EM_AES_128, 2},
+                    MethodCase{"Aes192Ae1", ZIP_CM_DEFLATE, ZIP_EM_AES_192, 1},
+                    MethodCase{"Aes192Ae2", ZIP_CM_DEFLATE, ZIP_EM_AES_192, 2},
+                    MethodCase{"Aes256Ae1", ZIP_CM_DEFLATE, ZIP_EM_AES_256, 1},
+                    MethodCase{"Aes256Ae2", ZIP_CM_DEFLATE, ZIP_EM_AES_256, 2},
+                    MethodCase{"Aes256AsLibzipWritesIt", ZIP_CM_DEFLATE, ZIP_EM_AES_256}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An AE-2 entry has no CRC to fall back on: the authentication code alone must catch damage.
+TEST(UnzMethods, DamagedOrWronglyUnlockedAesEntriesAreRefused) {
+    const std::string good =
+        asWinZipAes(buildLibzipZip(kItems, ZIP_CM_DEFLATE, ZIP_EM_AES_256, kPassword), 2, kItems);
+    // The last entry's data, ending in its 10-byte authentication code, ends where the central
+    // directory starts.
+    const std::size_t centralStart = static_cast<std::size_t>(wordAt(good, good.size() - 22 + 16));
+    auto flipped = [&](std::size_t at) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    const struct {
+        const char* label;
+        std::string archive;
+        std::vector<std::optional<std::string>> passwords;
+        const char* expected;
+    } rows[] = {
+        {"DamagedCiphertext",
+         flipped(centralStart - 10 - 100),
+         {kPassword},
+         "\"c-Large.BIN\" of the update is damaged: its data does not match its checksum (or the password is "
+         "wrong)"},
+        {"DamagedAuthenticationCode",
+         flipped(centralStart - 1),
+         {kPassword},
+         "\"c-Large.BIN\" of the update is damaged: its data does not match its checksum (or the password is "
+         "wrong)"},
+        {"WrongPassword", good, {"pa55 w0rd", std::nullopt}, "\"a-small.txt\" of the update"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Applied a = apply(row.archive, row.passwords);
+        EXPECT_NE(a.error.find(row.expected), std::string::npos) << a.error;
+        EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
+    }
+}
+
+#ifndef _WIN32
+// Archives made by 7-Zip itself, as most encrypted updates are: WinZip AES in its AE-2 form, which
+// stores no CRC. Made at test time with p7zip's 7z.
+std::string sevenZip(const std::string& options) {
+    TempDir dir;
+    for (const ZipItem& item : kItems)
+        writeFile(dir / item.name, item.data);
+    std::string command = "cd '" + dir.path().string() + "' && 7z a -tzip -bd -bso0 -bsp0 " + options +
+                          " '-p" + kPassword + "' update.zip";
+    for (const ZipItem& item : kItems)
+        command += " " + item.name;
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("7z failed (is p7zip-full installed?): " + command);
+    return readFile(dir / "update.zip");
+}
+
+TEST(UnzMethods, SevenZipAesArchivesGiveTheExactContainer) {
+    const struct {
+        const char* label;
+        const char* options;
+    } rows[] = {
+        {"Aes256Deflate", "-mem=AES256"},
+        {"Aes128Deflate", "-mem=AES128"},
+        {"Aes256Stored", "-mem=AES256 -mx=0"},
+        {"Aes192Bzip2", "-mem=AES192 -mm=BZip2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Applied a = apply(sevenZip(row.options));
+        EXPECT_EQ(a.error, "");
+        EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
+    }
+}
+
+TEST(UnzMethods, DamagedSevenZipAesArchiveOrWrongPasswordIsRefused) {
+    const std::string good = sevenZip("-mem=AES256");
+    const std::size_t centralStart = static_cast<std::size_t>(wordAt(good, good.size() - 22 + 16));
+    std::string damaged = good;
+    damaged[centralStart - 1] = static_cast<char>(damaged[centralStart - 1] ^ 0x01);
+    Applied a = apply(damaged);
+    EXPECT_NE(a.error.find("is damaged: its data does not match its checksum (or the password is wrong)"),
+              std::string::npos)
+        << a.error;
+    EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
+
+    a = apply(good, {"not it", std::nullopt});
+    EXPECT_NE(a.error.find("\"a-small.txt\" of the update"), std::string::npos) << a.error;
+    EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Writes the inputs of the golden tests into DIR: a container and update archives that are not
+made by 7-Zip (run.sh makes those)."""
+import io
+import os
+import struct
+import sys
+import zipfile
+
+
+def gob(entries):
+    out = struct.pack("<4siii", b"GOB ", 20, 0, len(entries))
+    cursor = 16 + 136 * len(entries)
+    data = b""
+    for name, payload in entries:
+        out += struct.pack("<ii", cursor, len(payload)) + name.ljust(128, b"\0")
+        cursor += len(payload)
+        data += payload
+    return out + data
+
+
+def zipped(files, host=3):
+    """files: (name bytes, data). Names are stored as given; host 0 marks them as OEM (MS-DOS)."""
+    buffer = io.BytesIO()
+    placeholders = []
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        for i, (name, payload) in enumerate(files):
+            # zipfile would store other than ASCII names as UTF-8: write a stand-in of the same
+            # length and put the raw bytes in afterwards.
+            stand_in = ("%%%02d" % i).ljust(len(name), "~")
+            placeholders.append((stand_in.encode(), name))
+            info = zipfile.ZipInfo(stand_in, (2024, 1, 2, 3, 4, 6))
+            info.create_system = host
+            info.external_attr = 0o644 << 16 if host == 3 else 0x20
+            z.writestr(info, payload)
+    out = buffer.getvalue()
+    for stand_in, name in placeholders:
+        assert out.count(stand_in) == 2
+        out = out.replace(stand_in, name)
+    return out
+
+
+def main(target):
+    os.makedirs(target, exist_ok=True)
+    files = {
+        "mymod.gob": gob([
+            (b"MAT\\Wall.mat", b"old wall " * 20),
+            (b"cog\\door.cog", b"door"),
+            (b"sound\\empty.wav", b""),
+            (b"caf\xe9.txt", b"kept as stored"),
+        ]),
+        "plain.zip": zipped([
+            (b"mat/wall.MAT", b"new wall " * 300),
+            (b"new/", b""),
+            (b"new/readme.txt", b"fresh"),
+        ]),
+        # CP437 names (box drawing, accents, Greek) from MS-DOS: converted as Windows converts them.
+        "oem.zip": zipped([
+            (b"\xc9\xcd\xbb\xb3\xc4\xda.mat", b"box"),
+            (b"caf\x82 \x8e\xe0\xe1\xfb.txt", b"accents and greek"),
+            (b"CAF\x82.TXT", b"not the container's caf\xe9.txt"),
+        ], host=0),
+    }
+    for name, payload in files.items():
+        with open(os.path.join(target, name), "wb") as f:
+            f.write(payload)
+    with open(os.path.join(target, "seven.txt"), "wb") as f:
+        f.write(b"made by 7-Zip " * 50)
+    with open(os.path.join(target, "short.txt"), "wb") as f:
+        f.write(b"a secret, 18 bytes")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
