@@ -9,7 +9,7 @@ bash scripts/windows-build.sh
 
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"  # wineserver -p needs the prefix folder
 # One server for the whole run: without it every test process waits for the last one's server to
 # linger out, holding ctest's pipe.
 (wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1

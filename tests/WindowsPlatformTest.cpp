@@ -74,13 +74,11 @@ TEST(WindowsFiles, ReplaceFileFailsWithTheSystemsReasonAndChangesNothing) {
          true,
          File::Mode::ReadExclusive,
          "old",
-         false,
          {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
         {"SourceOpenWithoutSharing",
          true,
          File::Mode::ReadExclusive,
          "new",
-         false,
          {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
     };
     for (const auto& row : rows) {
