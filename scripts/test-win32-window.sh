@@ -143,7 +143,7 @@ echo "this is no zip archive" >"$out/files/fix.zip"
 click 1008
 box="$(wait_for '^window #32770\|Warning\|')"
 probe | grep -q -E '^control 65535\|Static\|.*ZIP' || { probe >&2; fail "warning text: $box"; }
-press --window "$(xdotool search --onlyvisible --name '^Warning$' | head -1)" Return
+press Return  # the box is modal and has the focus
 wait_gone '^window #32770\|Warning\|'
 cmp "$out/files/mymod.gob" "$out/before.gob" || fail "container changed by a damaged update"
 pass "damaged update: warning box, container unchanged"
@@ -179,7 +179,7 @@ wine reg delete 'HKCU\Software\Varnholt\Tessel' /f >/dev/null 2>&1
 start "$out/alone"
 wait_for '^window #32770\|Warning\|' >/dev/null
 probe | grep -q -E '^control 65535\|Static\|Cannot find required file UnzDll.dll\|' || fail "missing library text"
-press --window "$(xdotool search --onlyvisible --name '^Warning$' | head -1)" Return
+press Return  # the box is modal and has the focus
 wait_exit
 if wine reg query 'HKCU\Software\Varnholt\Tessel' >/dev/null 2>&1; then fail "settings written"; fi
 pass "missing UnzDll.dll: warning, program ended, nothing in the registry"
