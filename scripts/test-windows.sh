@@ -9,10 +9,12 @@ bash scripts/windows-build.sh
 
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"  # wineserver -p needs the prefix folder
+wineserver -k >/dev/null 2>&1 || true  # still serving an earlier prefix of this name
+rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
 # One server for the whole run: without it every test process waits for the last one's server to
 # linger out, holding ctest's pipe.
-(wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
 # Debian's Wine does not find its own fonts: windows and dialogs need them in the prefix.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
