@@ -10,7 +10,7 @@
 namespace tessel::app {
 
 void Desktop::warning(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
+    QMessageBox::warning(parent, QString::fromLatin1(window::kWarningTitle), text, QMessageBox::Ok);
 }
 
 void Desktop::message(QWidget* parent, const QString& text) {
@@ -59,11 +59,10 @@ std::optional<QString> Desktop::chooseFile(QWidget* parent, const FileDialogSpec
 
 std::optional<QString> Desktop::askPassword(QWidget* parent, const QString& entryName) {
     bool ok = false;
-    QString password = QInputDialog::getText(parent, QStringLiteral("Password"),
-                                             QStringLiteral("The file \"%1\" of the update is protected by a "
-                                                            "password.\nPassword:")
-                                                 .arg(entryName),
-                                             QLineEdit::Password, QString(), &ok);
+    QString password = QInputDialog::getText(
+        parent, QString::fromLatin1(window::kPasswordTitle),
+        QString::fromLatin1(window::kPasswordQuestion).arg(entryName) + QStringLiteral("\nPassword:"),
+        QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return password;

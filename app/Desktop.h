@@ -7,10 +7,14 @@
 
 #include <optional>
 
+#include "window/Texts.h"
+
 class QDialog;
 class QWidget;
 
 namespace tessel::app {
+
+using window::kApplicationTitle;
 
 // An open-file dialog: its title and its filter, pairs of description and pattern separated by "|".
 struct FileDialogSpec {
@@ -38,9 +42,6 @@ public:
     // Shows a dialog modally and returns its result.
     virtual int showModal(QDialog* dialog);
 };
-
-// The application title, caption of the program's message boxes.
-inline const char* const kApplicationTitle = "Tessel - A JK/MOTS Mod Update Tool";
 
 // Converts a "description|pattern|..." filter into Qt's form.
 QString qtFilter(const QString& filter);

@@ -12,22 +12,80 @@
 #include <QScopeGuard>
 #include <QScreen>
 
-#include "ErrorReport.h"
-#include "FileSelection.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "about/AboutForm.h"
-#include "about/Help.h"
 #include "about/Lamps.h"
-#include "update/UpdateMerge.h"
+#include "window/Layout.h"
 
 namespace tessel::app {
 
 namespace {
-constexpr int kClientWidth = 417;
-constexpr int kClientHeight = 179;
-constexpr int kShortPathWidth = 300;
+
+QRect rectOf(window::Control control) {
+    const window::Rect r = window::layoutOf(control).rect;
+    return {r.left, r.top, r.width, r.height};
+}
+
+QString captionOf(window::Control control) {
+    return QString::fromLatin1(window::layoutOf(control).caption);
+}
+
 }  // namespace
+
+// The window's state and widgets as the window logic sees them.
+class TMainForm::View : public window::WindowView {
+public:
+    explicit View(TMainForm& form) : form_(form) {}
+
+    std::string lastDirectory() const override { return toCore(form_.LastDirectory); }
+    void setLastDirectory(const std::string& directory) override {
+        form_.LastDirectory = fromCore(directory);
+    }
+    std::string fileName(window::FileKind kind) const override { return toCore(form_.fileNameOf(kind)); }
+    void setFileName(window::FileKind kind, const std::string& fileName) override {
+        form_.fileNameOf(kind) = fromCore(fileName);
+    }
+    void setUpdating(bool updating) override {
+        form_.Updating = updating;
+        form_.StatusBar->repaint();  // the lamps show it at once
+    }
+    std::string fileCaption(window::FileKind kind) const override {
+        return toCore(form_.labelOf(kind)->text());
+    }
+    void setFileCaption(window::FileKind kind, const std::string& caption) override {
+        QLabel* label = form_.labelOf(kind);
+        label->setText(fromCore(caption));
+        label->adjustSize();
+    }
+    int fileCaptionWidth(window::FileKind kind, const std::string& text) const override {
+        return form_.labelOf(kind)->fontMetrics().horizontalAdvance(fromCore(text));
+    }
+    bool backupChecked() const override { return form_.BackupBox->isChecked(); }
+    void setStatus(const std::string& text) override {
+        form_.StatusBar->setPanelText(0, fromCore(text));
+        form_.StatusBar->repaint();
+    }
+    window::Point position() const override { return {form_.x(), form_.y()}; }
+    void move(window::Point position) override { form_.move(position.x, position.y); }
+    window::Size frameSize() const override {
+        const QSize size = form_.frameGeometry().size();
+        return {size.width(), size.height()};
+    }
+    window::Size screenSize() const override {
+        const QSize size = form_.environment_.screenSize();
+        return {size.width(), size.height()};
+    }
+    void processMessages() override { QCoreApplication::processEvents(); }
+    void requestEnd() override {
+        // Ends the program as soon as its event loop starts.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
+
+private:
+    TMainForm& form_;
+};
 
 QFont windowFont() {
     QFont font;
@@ -50,54 +108,62 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       environment_(std::move(environment)),
-      desktop_(*environment_.desktop),
-      host_(*this, desktop_),
-      ZIP(host_) {
-    ZIP.Unattended = false;  // the component shows its own messages
+      desktop_(*environment_.desktop, this,
+               [this] {
+                   if (AboutForm)
+                       environment_.desktop->showModal(AboutForm);
+               }),
+      view_(std::make_unique<View>(*this)) {
+    logic_ = std::make_unique<window::MainFormLogic>(
+        *view_, desktop_, window::MainFormLogic::Environment{environment_.system, [] {
+                                                                 return std::make_unique<QSettingsStore>();
+                                                             }});
     buildControls();
-    FormCreate();
+    logic_->FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::buildControls() {
-    setWindowTitle(QStringLiteral("Tessel"));
+    using window::Control;
+    setWindowTitle(QString::fromLatin1(window::kMainCaption));
     setFont(windowFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(window::kClientSize.width, window::kClientSize.height);
     setAutoFillBackground(true);
-    move(195, 108);  // design position; the settings replace it
+    move(window::kDesignPosition.x, window::kDesignPosition.y);  // the settings replace it
 
-    auto button = [](QWidget* parent, const char* caption, QRect geometry) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-        b->setGeometry(geometry);
+    auto button = [](QWidget* parent, Control control) {
+        auto* b = new QPushButton(captionOf(control), parent);
+        b->setGeometry(rectOf(control));
         return b;
     };
-    auto group = [this](const char* caption, QRect geometry) {
-        auto* g = new QGroupBox(QString::fromLatin1(caption), this);
-        g->setGeometry(geometry);
+    auto group = [this](Control control) {
+        auto* g = new QGroupBox(captionOf(control), this);
+        g->setGeometry(rectOf(control));
         return g;
     };
     auto label = [](QWidget* parent) {
         auto* l = new QLabel(parent);
-        l->move(10, 20);
+        l->move(window::kFileLabelPosition.x, window::kFileLabelPosition.y);
         l->setTextFormat(Qt::PlainText);
         return l;
     };
 
-    UpdateGroup = group("Update File", {5, 5, 406, 51});
+    UpdateGroup = group(Control::UpdateGroup);
     UpdateLabel = label(UpdateGroup);
-    SelectUpdateButton = button(UpdateGroup, "&Select", {320, 15, 75, 25});
-    ModGroup = group("Mod File", {5, 65, 406, 51});
+    SelectUpdateButton = button(UpdateGroup, Control::SelectUpdateButton);
+    ModGroup = group(Control::ModGroup);
     ModLabel = label(ModGroup);
-    SelectModButton = button(ModGroup, "S&elect", {320, 15, 75, 25});
-    BackupBox = new QCheckBox(QStringLiteral("&Create backup file"), this);
-    BackupBox->setGeometry(220, 130, 111, 16);
+    SelectModButton = button(ModGroup, Control::SelectModButton);
+    BackupBox = new QCheckBox(captionOf(Control::BackupBox), this);
+    BackupBox->setGeometry(rectOf(Control::BackupBox));
     BackupBox->setChecked(true);
-    UpdateButton = button(this, "&Update", {335, 125, 75, 25});
-    AboutButton = button(this, "&About", {5, 125, 75, 25});
-    HelpButton = button(this, "&Help", {90, 125, 75, 25});
-    StatusBar = new TStatusBar({{365, true, false, {}}, {50, false, true, {}}}, this);
-    StatusBar->setGeometry(0, 158, kClientWidth, 21);
+    UpdateButton = button(this, Control::UpdateButton);
+    AboutButton = button(this, Control::AboutButton);
+    HelpButton = button(this, Control::HelpButton);
+    StatusBar = new TStatusBar(
+        {{window::kStatusPanelWidth, true, false, {}}, {window::kLampPanelWidth, false, true, {}}}, this);
+    StatusBar->setGeometry(rectOf(Control::StatusBar));
     StatusBar->setDrawPanel(
         [this](QPainter& p, int panel, const QRect& r) { StatusBarDrawPanel(p, panel, r); });
 
@@ -114,82 +180,17 @@ void TMainForm::buildControls() {
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
 }
 
-void TMainForm::FormCreate() {
-    if (!CheckUnzipLibrary(environment_.system)) {
-        desktop_.warning(this, QStringLiteral("Cannot find required file UnzDll.dll"));
-        terminating_ = true;
-        // Ends the program as soon as its event loop starts.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
-    runHandler(desktop_, this, [this] {
-        const QString programDirectory =
-            QDir::toNativeSeparators(fromPath(environment_.system.programDirectory));
-        LoadSettings(*this, LastDirectory, environment_.screenSize(), programDirectory);
-        UpdateLabel->setText(QString::fromLatin1(kNoneSelected));
-        UpdateLabel->adjustSize();
-        ModLabel->setText(QString::fromLatin1(kNoneSelected));
-        ModLabel->adjustSize();
-        Updating = false;
-        StatusBar->setPanelText(0, QString::fromLatin1(kStatusSelectBoth));
-    });
+QLabel* TMainForm::labelOf(window::FileKind kind) const {
+    return kind == window::FileKind::Update ? UpdateLabel : ModLabel;
 }
 
-void TMainForm::FormClose() {
-    if (terminating_)
-        return;  // ended by the start-up check: nothing is stored
-    runHandler(desktop_, this, [this] { SaveSettings(*this, LastDirectory); });
+QString& TMainForm::fileNameOf(window::FileKind kind) {
+    return kind == window::FileKind::Update ? UpdateFileName : ModFileName;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
+    logic_->FormClose();
     event->accept();
-}
-
-void TMainForm::selectFile(const FileDialogSpec& dialogSpec, QString& fileName, QLabel* label,
-                           const QString& other, const char* otherMissingText) {
-    runHandler(desktop_, this, [&] {
-        if (std::optional<QString> chosen = desktop_.chooseFile(this, dialogSpec, LastDirectory, fileName)) {
-            fileName = QDir::toNativeSeparators(*chosen);
-            label->setText(ShortenPath(fileName, kShortPathWidth, label->font()));
-            label->adjustSize();
-            LastDirectory = directoryOf(fileName);
-        }
-        const QString status = statusAfterChoice(fileName, other, otherMissingText);
-        if (!status.isEmpty())
-            StatusBar->setPanelText(0, status);
-    });
-}
-
-void TMainForm::SelectUpdateButtonClick() {
-    selectFile(UpdateOpenDialog, UpdateFileName, UpdateLabel, ModFileName, kStatusSelectMod);
-}
-
-void TMainForm::SelectModButtonClick() {
-    selectFile(ModOpenDialog, ModFileName, ModLabel, UpdateFileName, kStatusSelectUpdate);
-}
-
-void TMainForm::UpdateButtonClick() {
-    if (running_)
-        return;  // one run at a time; the running one keeps its files and choices
-    running_ = true;
-    const auto done = qScopeGuard([this] { running_ = false; });
-    UpdateRequest request;
-    request.UpdateFileName = toPath(UpdateFileName);
-    request.ModFileName = toPath(ModFileName);
-    request.Backup = BackupBox->isChecked();
-    request.UpdateCaption = UpdateLabel->text().toStdString();
-    request.ModCaption = ModLabel->text().toStdString();
-    runHandler(desktop_, this, [&] { applyUpdate(request, ZIP, host_); });
-}
-
-void TMainForm::AboutButtonClick() {
-    if (AboutForm)
-        desktop_.showModal(AboutForm);
-}
-
-void TMainForm::HelpButtonClick() {
-    runHandler(desktop_, this, [this] { showHelp(desktop_, this, environment_.system.programDirectory); });
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {

@@ -1,5 +1,5 @@
 // The main window: two file choices, the backup box, the Update, About and Help buttons and the
-// status bar with its lamps.
+// status bar with its lamps. Its widgets show what the window logic says.
 #pragma once
 
 #include <QSize>
@@ -7,12 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "Desktop.h"
-#include "StartupCheck.h"
+#include "DesktopAdapter.h"
 #include "StatusBar.h"
-#include "WindowHost.h"
-#include "update/ZipMaster.h"
+#include "window/MainFormLogic.h"
+#include "window/StartupCheck.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -20,6 +21,9 @@ class QLabel;
 class QPushButton;
 
 namespace tessel::app {
+
+using window::CheckUnzipLibrary;
+using window::SystemQueries;
 
 class TAboutForm;
 
@@ -60,33 +64,31 @@ public:
     TAboutForm* AboutForm = nullptr;  // created by the program's entry, after the window
 
     // The start-up check failed: the program ends without saving settings.
-    bool terminationRequested() const { return terminating_; }
+    bool terminationRequested() const { return logic_->terminationRequested(); }
     // An update is running in this window right now.
-    bool running() const { return running_; }
+    bool running() const { return logic_->running(); }
 
-    void SelectUpdateButtonClick();
-    void SelectModButtonClick();
-    void UpdateButtonClick();
-    void AboutButtonClick();
-    void HelpButtonClick();
+    void SelectUpdateButtonClick() { logic_->SelectUpdateButtonClick(); }
+    void SelectModButtonClick() { logic_->SelectModButtonClick(); }
+    void UpdateButtonClick() { logic_->UpdateButtonClick(); }
+    void AboutButtonClick() { logic_->AboutButtonClick(); }
+    void HelpButtonClick() { logic_->HelpButtonClick(); }
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class View;
+
     void buildControls();
-    void FormCreate();
-    void FormClose();
-    void selectFile(const FileDialogSpec& dialogSpec, QString& fileName, QLabel* label, const QString& other,
-                    const char* otherMissingText);
+    QLabel* labelOf(window::FileKind kind) const;
+    QString& fileNameOf(window::FileKind kind);
 
     Environment environment_;
-    Desktop& desktop_;
-    WindowHost host_;
-    TZipMaster ZIP;
-    bool terminating_ = false;
-    bool running_ = false;
+    DesktopAdapter desktop_;
+    std::unique_ptr<View> view_;
+    std::unique_ptr<window::MainFormLogic> logic_;
 };
 
 // The window's font: "MS Sans Serif" 8 pt where the system has it, the closest sans-serif otherwise.

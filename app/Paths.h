@@ -32,4 +32,9 @@ inline QString fromCore(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Window texts for the core and the window logic (UTF-8).
+inline std::string toCore(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
 }  // namespace tessel::app

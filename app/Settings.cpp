@@ -1,102 +1,92 @@
 #include "Settings.h"
 
-#include <QSettings>
-#include <QWidget>
-
 #include <limits>
 
-#include "container/Error.h"
+#include "Paths.h"
+#include "window/Placement.h"
 
 namespace tessel::app {
 
 namespace {
 
-QSettings* openSettings() {
-    return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnholt"),
-                         QStringLiteral("Tessel"));
+QString key(std::string_view name) {
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-[[noreturn]] void invalidType(const char* name) {
-    throw tessel::Error(std::string("Invalid data type for '") + name + "'");
-}
-
-int readPosition(const QSettings& settings, const char* name) {
-    const QVariant value = settings.value(QLatin1String(name));
-    bool ok = false;
-    switch (value.typeId()) {
-        case QMetaType::Int:
-            return value.toInt();
-        case QMetaType::UInt:
-            return static_cast<int>(value.toUInt());  // a DWORD, as stored
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            throw tessel::Error(std::string("Failed to get data for '") + name + "'");
-        case QMetaType::QString: {
-            // Text settings files store numbers as text.
-            const QString text = value.toString().trimmed();
-            const int number = text.toInt(&ok);
-            if (ok)
-                return number;
-            text.toLongLong(&ok);
-            if (ok)
-                throw tessel::Error(std::string("Failed to get data for '") + name + "'");
-            invalidType(name);
-        }
-        default:
-            invalidType(name);
-    }
-}
-
-QString readText(const QSettings& settings, const char* name) {
-    const QVariant value = settings.value(QLatin1String(name));
-    if (value.typeId() != QMetaType::QString)
-        invalidType(name);
-    return value.toString();
+window::StoredValue number(qlonglong value) {
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return window::StoredValue::ofKind(window::StoredValue::Kind::TooLarge);
+    return window::StoredValue::ofInteger(static_cast<std::int32_t>(value));
 }
 
 }  // namespace
 
+QSettings& QSettingsStore::settings() {
+    if (!settings_) {
+        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("Varnholt"), QStringLiteral("Tessel"));
+    }
+    return *settings_;
+}
+
+bool QSettingsStore::openForReading() {
+    return !settings().allKeys().isEmpty();
+}
+
+window::StoredValue QSettingsStore::read(std::string_view name) {
+    using Kind = window::StoredValue::Kind;
+    const QVariant value = settings().value(key(name));
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return window::StoredValue::ofKind(Kind::Missing);
+        case QMetaType::Int:
+            return window::StoredValue::ofInteger(value.toInt());
+        case QMetaType::UInt:
+            return window::StoredValue::ofInteger(
+                static_cast<std::int32_t>(value.toUInt()));  // a DWORD, as stored
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return window::StoredValue::ofKind(Kind::TooLarge);
+        case QMetaType::QString: {
+            // Text settings files store numbers as text; only text that is no number is text.
+            const QString text = value.toString();
+            bool ok = false;
+            const qlonglong n = text.trimmed().toLongLong(&ok);
+            if (ok)
+                return number(n);
+            return window::StoredValue::ofText(toCore(text));
+        }
+        default:
+            return window::StoredValue::ofKind(Kind::Other);
+    }
+}
+
+bool QSettingsStore::openForWriting() {
+    return settings().isWritable();
+}
+
+bool QSettingsStore::writeInteger(std::string_view name, std::int32_t value) {
+    settings().setValue(key(name), value);
+    settings().sync();
+    return true;
+}
+
+bool QSettingsStore::writeText(std::string_view name, const std::string& text) {
+    settings().setValue(key(name), fromCore(text));
+    settings().sync();
+    return true;
+}
+
 QPoint clampedPosition(QPoint stored, QSize window, QSize screen) {
-    int left = stored.x(), top = stored.y();
-    if (left < 0)
-        left = 0;
-    if (left > screen.width() - window.width())
-        left = screen.width() - window.width();
-    if (top < 0)
-        top = 0;
-    if (top > screen.height() - window.height())
-        top = screen.height() - window.height();
-    return {left, top};
+    const window::Point p = window::clampedPosition(
+        {stored.x(), stored.y()}, {window.width(), window.height()}, {screen.width(), screen.height()});
+    return {p.x, p.y};
 }
 
 QPoint centredPosition(QSize window, QSize screen) {
-    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
-}
-
-void LoadSettings(QWidget& window, QString& lastDirectory, QSize screen, const QString& programDirectory) {
-    std::unique_ptr<QSettings> settings(openSettings());
-    const bool placedBefore = !settings->allKeys().isEmpty();
-    if (settings->contains(QLatin1String(kLeftValue)))
-        window.move(readPosition(*settings, kLeftValue), window.y());
-    if (settings->contains(QLatin1String(kTopValue)))
-        window.move(window.x(), readPosition(*settings, kTopValue));
-    if (settings->contains(QLatin1String(kDirectoryValue)))
-        lastDirectory = readText(*settings, kDirectoryValue);
-
-    const QSize size = window.frameGeometry().size();
-    window.move(placedBefore ? clampedPosition(window.pos(), size, screen) : centredPosition(size, screen));
-    if (lastDirectory.isEmpty())
-        lastDirectory = programDirectory;
-}
-
-void SaveSettings(const QWidget& window, const QString& lastDirectory) {
-    std::unique_ptr<QSettings> settings(openSettings());
-    if (!settings->isWritable())
-        return;
-    settings->setValue(QLatin1String(kLeftValue), window.x());
-    settings->setValue(QLatin1String(kTopValue), window.y());
-    settings->setValue(QLatin1String(kDirectoryValue), lastDirectory);
-    settings->sync();
+    const window::Point p =
+        window::centredPosition({window.width(), window.height()}, {screen.width(), screen.height()});
+    return {p.x, p.y};
 }
 
 }  // namespace tessel::app

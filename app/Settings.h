@@ -1,32 +1,36 @@
-// The window's place on the screen and the last browsed directory, kept across runs in the
-// current user's settings: the registry key "\Software\Varnholt\Tessel" on Windows, the user's
-// configuration directory elsewhere.
+// The window settings kept by QSettings (organisation "Varnholt", application "Tessel"): the same
+// value names and types as the registry key on Windows.
 #pragma once
 
 #include <QPoint>
+#include <QSettings>
 #include <QSize>
-#include <QString>
 
-class QWidget;
+#include <memory>
+
+#include "window/Settings.h"
 
 namespace tessel::app {
 
-inline const char* const kLeftValue = "Main Form Left";
-inline const char* const kTopValue = "Main Form Top";
-inline const char* const kDirectoryValue = "Last Directory";
+using window::kDirectoryValue;
+using window::kLeftValue;
+using window::kTopValue;
 
-// Where a window of size `window` goes on a screen of size `screen`: a window placed before is
-// brought back onto the screen, a first one centred.
+class QSettingsStore : public window::SettingsStore {
+public:
+    bool openForReading() override;
+    window::StoredValue read(std::string_view name) override;
+    bool openForWriting() override;
+    bool writeInteger(std::string_view name, std::int32_t value) override;
+    bool writeText(std::string_view name, const std::string& text) override;
+
+private:
+    QSettings& settings();
+    std::unique_ptr<QSettings> settings_;
+};
+
+// The window logic's placement, in Qt's types.
 QPoint clampedPosition(QPoint stored, QSize window, QSize screen);
 QPoint centredPosition(QSize window, QSize screen);
-
-// Reads the stored values into the window's position and lastDirectory, then places the window.
-// A value of the wrong type throws Error "Invalid data type for '<name>'" (or "Failed to get
-// data for '<name>'" for a position too large for 32 bits); what was read before it stays applied.
-void LoadSettings(QWidget& window, QString& lastDirectory, QSize screen, const QString& programDirectory);
-
-// Writes the window's position and lastDirectory. Nothing is written, and nothing said, when the
-// settings cannot be stored.
-void SaveSettings(const QWidget& window, const QString& lastDirectory);
 
 }  // namespace tessel::app

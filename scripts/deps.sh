@@ -17,6 +17,7 @@ for need in "$@"; do
         # The cross-build for Windows and its run under Wine.
         windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb
             p7zip-full) ;;
+        window) packages+=(xdotool imagemagick x11-utils) ;;  # the Win32 window's tests under Wine
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "Links.h"
-#include "app/Desktop.h"
 #include "app/MainForm.h"
+#include "app/Paths.h"
+#include "window/About.h"
 
 namespace tessel::app {
 
@@ -39,61 +39,42 @@ private:
 TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      desktop_(desktop) {
-    setWindowTitle(QStringLiteral("About"));
-    setFixedSize(292, 273);
+      desktop_(desktop, this) {
+    using window::AboutItem;
+    setWindowTitle(QString::fromLatin1(window::kAboutCaption));
+    setFixedSize(window::kAboutClientSize.width, window::kAboutClientSize.height);
     setAutoFillBackground(true);
 
-    QFont labelFont = windowFont();
-    labelFont.setPixelSize(13);
-    auto place = [&](QLabel* label, int left, int top, int width, int height, int pixelSize = 13) {
-        QFont f = labelFont;
-        f.setPixelSize(pixelSize);
-        label->setFont(f);
+    auto label = [&](AboutItem item) -> QLabel* {
+        const QString text = fromCore(window::aboutText(item));
+        QLabel* label = window::isLink(item) ? new LinkLabel(text, this, [this, item] { openLink(item); })
+                                             : new QLabel(text, this);
+        if (window::isLink(item))
+            label->setToolTip(fromCore(window::linkHint(item)));
+        QFont font = windowFont();
+        font.setPixelSize(window::aboutLayoutOf(item).fontHeight);
+        label->setFont(font);
         label->setTextFormat(Qt::PlainText);
-        label->setGeometry(left, top, width, height);
-        // Auto-sized, as wide as the text needs, centred where the box placed it.
-        const int needed = label->sizeHint().width();
-        if (needed > width)
-            label->setGeometry(left - (needed - width) / 2, top, needed, height);
-        return label;
-    };
-    auto link = [&](const QString& text, const QString& hint, std::function<void()> clicked) {
-        auto* label = new LinkLabel(text, this, std::move(clicked));
-        label->setToolTip(hint);
+        const window::Rect r = window::autoSized(window::aboutLayoutOf(item).rect, label->sizeHint().width());
+        label->setGeometry(r.left, r.top, r.width, r.height);
+        label->setAlignment(item == AboutItem::Title ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignVCenter);
         return label;
     };
 
-    Label1 = place(new QLabel(QStringLiteral("TESSEL"), this), 90, 5, 109, 29, 24);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label4 = place(new QLabel(QStringLiteral("Version 1"), this), 120, 35, 56, 16);
-    Label5 = place(new QLabel(QStringLiteral("A JK/MOTS Mod Update Tool"), this), 55, 65, 179, 16);
-    Label3 = place(new QLabel(QStringLiteral("Tessel is a Varnholt project"), this), 40, 95, 208, 16);
-    VarnholtLabel = place(link(QStringLiteral("Varnholt Website"), QString::fromLatin1(links::kMakerWebsite),
-                               [this] { VarnholtLabelClick(); }),
-                          75, 115, 137, 16);
-    Label6 = place(new QLabel(QStringLiteral("Unzipping by %1, with thanks to its authors")
-                                  .arg(QString::fromLatin1(links::kZipComponentName)),
-                              this),
-                   40, 145, 209, 16);
-    ZipComponentLabel =
-        place(link(QStringLiteral("libzip.org"), QString::fromLatin1(links::kZipComponentWebsite),
-                   [this] { ZipComponentLabelClick(); }),
-              85, 165, 114, 16);
-    Label2 = place(
-        new QLabel(QStringLiteral("Programmed by %1").arg(QString::fromLatin1(links::kAuthorName)), this), 50,
-        195, 186, 16);
-    EmailLabel = place(link(QString::fromLatin1(links::kAuthorEmail), QStringLiteral("Click to send email"),
-                            [this] { EmailLabelClick(); }),
-                       75, 215, 138, 16);
-    for (QLabel* label :
-         {Label4, Label5, Label3, VarnholtLabel, Label6, ZipComponentLabel, Label2, EmailLabel}) {
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    }
+    Label1 = label(AboutItem::Title);
+    Label4 = label(AboutItem::Version);
+    Label5 = label(AboutItem::Purpose);
+    Label3 = label(AboutItem::Maker);
+    VarnholtLabel = label(AboutItem::MakerLink);
+    Label6 = label(AboutItem::Thanks);
+    ZipComponentLabel = label(AboutItem::ZipComponentLink);
+    Label2 = label(AboutItem::Author);
+    EmailLabel = label(AboutItem::EmailLink);
 
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
+    CloseButton = new QPushButton(fromCore(window::aboutText(AboutItem::CloseButton)), this);
     CloseButton->setFont(windowFont());
-    CloseButton->setGeometry(107, 240, 75, 25);
+    const window::Rect r = window::aboutLayoutOf(AboutItem::CloseButton).rect;
+    CloseButton->setGeometry(r.left, r.top, r.width, r.height);
     CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);  // its result is Cancel
 }
@@ -105,16 +86,20 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void TAboutForm::openLink(window::AboutItem item) {
+    desktop_.openLink(window::linkTarget(item));
+}
+
 void TAboutForm::EmailLabelClick() {
-    desktop_.open(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(links::kAuthorEmail)));
+    openLink(window::AboutItem::EmailLink);
 }
 
 void TAboutForm::ZipComponentLabelClick() {
-    desktop_.open(QUrl(QString::fromLatin1(links::kZipComponentWebsite)));
+    openLink(window::AboutItem::ZipComponentLink);
 }
 
 void TAboutForm::VarnholtLabelClick() {
-    desktop_.open(QUrl(QString::fromLatin1(links::kMakerWebsite)));
+    openLink(window::AboutItem::MakerLink);
 }
 
 }  // namespace tessel::app

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 
+#include "app/DesktopAdapter.h"
+#include "window/Layout.h"
+
 class QLabel;
 class QPushButton;
 
@@ -34,7 +37,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Desktop& desktop_;
+    void openLink(window::AboutItem item);
+
+    DesktopAdapter desktop_;
 };
 
 }  // namespace tessel::app

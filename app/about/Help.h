@@ -1,9 +1,11 @@
-// The Help button: the text help file beside the program, opened in the user's viewer.
+// The Help button, for Qt texts and the Qt desktop.
 #pragma once
 
 #include <QString>
 
 #include <filesystem>
+
+#include "window/Help.h"
 
 class QWidget;
 
@@ -11,7 +13,7 @@ namespace tessel::app {
 
 class Desktop;
 
-inline const char* const kHelpFileName = "Tessel Help.txt";
+using window::kHelpFileName;
 
 // The help file's full path for a program in programDirectory.
 QString helpFilePath(const std::filesystem::path& programDirectory);

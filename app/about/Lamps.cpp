@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "window/Lamps.h"
+
 // The images are compiled into the program's library; make sure they are registered before use.
 static void registerTesselResources() {
     Q_INIT_RESOURCE(tessel);
@@ -25,10 +27,9 @@ const QPixmap& TImageList::image(int index) {
 }
 
 void drawLamps(QPainter& painter, const QRect& rect, bool updating) {
-    painter.drawPixmap(rect.left() + 5, rect.top(),
-                       TImageList::image(updating ? TImageList::Unlit : TImageList::Green));
-    painter.drawPixmap(rect.left() + 25, rect.top(),
-                       TImageList::image(updating ? TImageList::Red : TImageList::Unlit));
+    const window::LampPair lamps = window::lampsFor(updating);
+    for (const window::LampDrawing& lamp : {lamps.left, lamps.right})
+        painter.drawPixmap(rect.left() + lamp.offset, rect.top(), TImageList::image(int(lamp.image)));
 }
 
 }  // namespace tessel::app

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include "window/Lamps.h"
+
 class QPainter;
 
 namespace tessel::app {
@@ -11,7 +13,11 @@ namespace tessel::app {
 // The lamp images: 0 unlit, 1 green, 2 red; 15 x 15, transparent around the disc.
 class TImageList {
 public:
-    enum Index { Unlit = 0, Green = 1, Red = 2 };
+    enum Index {
+        Unlit = int(window::Lamp::Unlit),
+        Green = int(window::Lamp::Green),
+        Red = int(window::Lamp::Red)
+    };
     static const QPixmap& image(int index);
 };
 

@@ -1,12 +1,8 @@
-// The people and places the about box names, kept in one place.
+// The people and places the about box names.
 #pragma once
 
-namespace tessel::app::links {
+#include "window/Links.h"
 
-inline constexpr const char* kAuthorName = "the Tessel developers";
-inline constexpr const char* kAuthorEmail = "tessel@varnholt.example";
-inline constexpr const char* kMakerWebsite = "https://varnholt.example/tessel/";
-inline constexpr const char* kZipComponentName = "libzip";
-inline constexpr const char* kZipComponentWebsite = "https://libzip.org/";
-
-}  // namespace tessel::app::links
+namespace tessel::app {
+namespace links = window::links;
+}  // namespace tessel::app

@@ -4,7 +4,7 @@
 #include "platform/SystemDirs.h"
 #include "update/UnzModule.h"
 
-namespace tessel::app {
+namespace tessel::window {
 
 SystemQueries SystemQueries::real() {
     return {platform::programDirectory(), &platform::windowsDirectory, &platform::systemDirectory};
@@ -31,4 +31,4 @@ bool CheckUnzipLibrary(const SystemQueries& queries) {
     return false;
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::window

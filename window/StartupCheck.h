@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace tessel::app {
+namespace tessel::window {
 
 // The directory queries of the system; tests put their own in place.
 struct SystemQueries {
@@ -26,4 +26,4 @@ std::string GetSystemDir(const SystemQueries& queries);
 // looked up in the current directory.
 bool CheckUnzipLibrary(const SystemQueries& queries);
 
-}  // namespace tessel::app
+}  // namespace tessel::window

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The Win32 window (tessel.exe) under Wine on a virtual screen: driven with real clicks and keys
+# through xdotool, read back with the window probe. Needs scripts/windows-build.sh to have run.
+# Screenshots of the main window and the about box are left in build-windows/window-test/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh windows window
+
+bin="$PWD/build-windows/bin"
+out="$PWD/build-windows/window-test"
+rm -rf "$out" && mkdir -p "$out/program" "$out/alone" "$out/files"
+cp "$bin/tessel.exe" "$bin/UnzDll.dll" "$bin/Tessel Help.txt" "$out/program/"
+cp "$bin/tessel.exe" "$out/alone/"  # without the unzip library
+probe_exe="$bin/window_probe.exe"
+
+export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WAYLAND_DISPLAY
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+mkdir -p "$WINEPREFIX"
+(wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
+# Wine draws the frames itself (there is no window manager) and uses its own fonts.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+winpath() { echo "Z:${1//\//\\}"; }
+probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+# Waits until a probe line matches (a grep pattern); prints it.
+wait_for() {
+    local pattern="$1" line
+    for _ in $(seq 1 100); do
+        if line="$(probe | grep -m1 -E -- "$pattern")"; then
+            echo "$line"
+            return 0
+        fi
+        sleep 0.2
+    done
+    probe >&2 || true
+    fail "no window line matching: $pattern"
+}
+wait_gone() {
+    for _ in $(seq 1 100); do
+        probe | grep -q -E -- "$1" || return 0
+        sleep 0.2
+    done
+    fail "still there: $1"
+}
+# The screen centre of a control, by its identifier or its caption.
+centre_of() { probe | grep -m1 -E -- "^control $1\|" | sed 's/.*|centre //'; }
+click() {
+    local at
+    at="$(centre_of "$1")"
+    [ -n "$at" ] || fail "no control $1"
+    # shellcheck disable=SC2086
+    xdotool mousemove $at click 1
+}
+press() {
+    xdotool key "$@"
+    xdotool keyup Return 2>/dev/null || true
+}
+registry() { wine reg query 'HKCU\Software\Varnholt\Tessel' /v "$1" 2>/dev/null | tr -d '\r' | awk 'NF>=3 {print $NF}'; }
+app=
+start() {
+    (cd "$1" && exec wine tessel.exe >/dev/null 2>&1) &
+    app=$!
+}
+wait_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 "$app" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    fail "tessel.exe did not end"
+}
+
+# Fixtures: a container and an update, and what tessel-cli makes of them.
+python3 tests/fuzz/make_seeds.py "$out/seeds" >/dev/null
+cp "$out/seeds/container/two" "$out/files/mymod.gob"
+cp "$out/seeds/listing/deflated" "$out/files/fix.zip"
+mkdir -p "$out/cli"
+cp "$out/files/mymod.gob" "$out/files/fix.zip" "$out/cli/"
+wine "$bin/tessel-cli.exe" apply "$(winpath "$out/cli/fix.zip")" "$(winpath "$out/cli/mymod.gob")" >/dev/null 2>&1 ||
+    fail "tessel-cli apply"
+
+# 1. First run: centred, the client area and every control where the layout puts them.
+start "$out/program"
+main="$(wait_for '^window TesselMainForm\|Tessel\|')"
+read -r left top width height <<<"$(echo "$main" | cut -d'|' -f3)"
+[ "$(echo "$main" | cut -d'|' -f4)" = "client 417 179" ] || fail "client area: $main"
+[ "$left" = "$(((1024 - width) / 2))" ] && [ "$top" = "$(((768 - height) / 2))" ] || fail "not centred: $main"
+pass "first run: client 417x179, centred at $left,$top"
+while read -r id rect; do
+    probe | grep -q -E "^control $id\|[^|]*\|[^|]*\|$rect\|" || { probe >&2; fail "control $id not at $rect"; }
+done <<'LAYOUT'
+1001 5 5 406 51
+1003 325 20 75 25
+1004 5 65 406 51
+1006 325 80 75 25
+1007 220 130 111 16
+1008 335 125 75 25
+1009 5 125 75 25
+1010 90 125 75 25
+1011 0 158 417 21
+LAYOUT
+probe | grep -q -E '^control 1002\|Static\|<none selected>\|15 25 ' || fail "update label"
+probe | grep -q -E '^control 1011\|[^|]*\|Select an update and a mod file\|' || fail "start status"
+pass "controls at their places, start texts shown"
+import -window root "$out/main-window.png"
+
+# 2. Both files through the real open-file dialogs, then Update.
+choose() {
+    local button="$1" title="$2" file="$3"
+    click "$button"
+    wait_for "^window #32770\|$title\|" >/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$(winpath "$file")"
+    press Return
+    wait_gone "^window #32770\|$title\|"
+}
+choose 1003 'Select Update File' "$out/files/fix.zip"
+wait_for '^control 1011\|[^|]*\|Select a mod file\|' >/dev/null
+choose 1006 'Select Mod File' "$out/files/mymod.gob"
+wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+pass "files chosen through the dialogs"
+click 1008
+wait_for '^control 1011\|[^|]*\|Update completed\|' >/dev/null
+cmp "$out/files/mymod.gob" "$out/cli/mymod.gob" || fail "container differs from tessel-cli's"
+cmp "$out/files/mymod.~go" "$out/cli/mymod.~go" || fail "backup differs from tessel-cli's"
+pass "update: the same container and backup as tessel-cli"
+
+# 3. A damaged update: the message box, and the container as it was.
+cp "$out/files/mymod.gob" "$out/before.gob"
+echo "this is no zip archive" >"$out/files/fix.zip"
+click 1008
+box="$(wait_for '^window #32770\|Warning\|')"
+probe | grep -q -E '^control 65535\|Static\|.*ZIP' || { probe >&2; fail "warning text: $box"; }
+press Return  # the box is modal and has the focus
+wait_gone '^window #32770\|Warning\|'
+cmp "$out/files/mymod.gob" "$out/before.gob" || fail "container changed by a damaged update"
+pass "damaged update: warning box, container unchanged"
+
+# 4. The about box opens over the window and closes.
+click 1009
+about="$(wait_for '^window #32770\|About\|')"
+[ "$(echo "$about" | cut -d'|' -f4)" = "client 292 273" ] || fail "about box size: $about"
+probe | grep -q -E '^control 2\|Button\|&Close\|107 240 75 25\|' || { probe >&2; fail "close button"; }
+probe | grep -q -E '^control 1100\|Static\|TESSEL\|' || fail "about title"
+import -window root "$out/about-box.png"
+click 2
+wait_gone '^window #32770\|About\|'
+pass "about box: 292x273, opened and closed"
+
+# 5. Closing stores the place; a restart puts the window there, clamped onto the screen.
+probe close >/dev/null
+wait_exit
+[ "$(registry 'Main Form Left')" = "$(printf '0x%x' "$left")" ] || fail "stored left: $(registry 'Main Form Left')"
+[ "$(registry 'Last Directory')" = "$(winpath "$out/files")" ] || fail "stored directory: $(registry 'Last Directory')"
+wine reg add 'HKCU\Software\Varnholt\Tessel' /v 'Main Form Left' /t REG_DWORD /d 5000 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Varnholt\Tessel' /v 'Main Form Top' /t REG_DWORD /d 40 /f >/dev/null 2>&1
+start "$out/program"
+main="$(wait_for '^window TesselMainForm\|Tessel\|')"
+[ "$(echo "$main" | cut -d'|' -f3)" = "$((1024 - width)) 40 $width $height" ] || fail "restored place: $main"
+probe close >/dev/null
+wait_exit
+[ "$(registry 'Main Form Left')" = "$(printf '0x%x' $((1024 - width)))" ] || fail "stored again"
+pass "place stored in the registry and restored (clamped) after a restart"
+
+# 6. Without the unzip library: the warning, the end, nothing in the registry.
+wine reg delete 'HKCU\Software\Varnholt\Tessel' /f >/dev/null 2>&1
+start "$out/alone"
+wait_for '^window #32770\|Warning\|' >/dev/null
+probe | grep -q -E '^control 65535\|Static\|Cannot find required file UnzDll.dll\|' || fail "missing library text"
+press Return  # the box is modal and has the focus
+wait_exit
+if wine reg query 'HKCU\Software\Varnholt\Tessel' >/dev/null 2>&1; then fail "settings written"; fi
+pass "missing UnzDll.dll: warning, program ended, nothing in the registry"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Windows release archive build-windows/Tessel-<version>-win64.zip: tessel.exe,
+# tessel-cli.exe, UnzDll.dll, "Tessel Help.txt" and a short read-me, nothing else needed on a Windows
+# machine. The programs carry their C and C++ runtimes; their imports are checked against the
+# system's own DLLs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/windows-build.sh
+
+build="$PWD/build-windows"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+name="Tessel-$version-win64"
+stage="$build/release/$name"
+rm -rf "$build/release" && mkdir -p "$stage"
+
+for program in tessel.exe tessel-cli.exe UnzDll.dll; do
+    x86_64-w64-mingw32-strip -o "$stage/$program" "$build/bin/$program"
+done
+cp "resources/Tessel Help.txt" "$stage/"
+sed 's/$/\r/' >"$stage/ReadMe.txt" <<README
+Tessel $version - A JK/MOTS Mod Update Tool
+
+Applies a mod update (a ZIP archive) to an installed JK/MOTS mod container (.gob, .goo).
+Keep these files together in one folder and start tessel.exe; "Tessel Help.txt" explains the window.
+
+  tessel.exe       the program
+  tessel-cli.exe   the same update from the command line:
+                   tessel-cli apply [--no-backup] UPDATE.zip CONTAINER.gob
+  UnzDll.dll       the unzip library both programs need
+README
+
+# Only DLLs that every Windows has: no MinGW runtime, no zlib, no libzip.
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|SHELL32|ADVAPI32|bcrypt|msvcrt)\.dll$'
+for program in tessel.exe tessel-cli.exe UnzDll.dll; do
+    imports="$(x86_64-w64-mingw32-objdump -p "$stage/$program" | sed -n 's/^\s*DLL Name: //p' | sort -u)"
+    echo "$program imports: $(echo $imports)"
+    if echo "$imports" | grep -v -i -E "$allowed" | grep -q .; then
+        echo "$program imports a DLL that is not part of Windows:" >&2
+        echo "$imports" | grep -v -i -E "$allowed" >&2
+        exit 1
+    fi
+done
+
+archive="$build/$name.zip"
+rm -f "$archive"
+(cd "$build/release" && python3 - "$archive" "$name" <<'PY'
+import os, sys, zipfile
+archive, top = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for name in sorted(os.listdir(top)):
+        z.write(os.path.join(top, name), f"{top}/{name}")
+PY
+)
+echo "$archive: $(stat -c %s "$archive") bytes"
+python3 -c 'import sys, zipfile; [print(f"  {i.file_size:>9}  {i.filename}") for i in zipfile.ZipFile(sys.argv[1]).infolist()]' "$archive"

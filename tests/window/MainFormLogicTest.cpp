@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeWindow.h"
+#include "platform/SystemDirs.h"
+#include "support/GobBuilder.h"
+#include "support/TestFiles.h"
+#include "support/ZipBuilder.h"
+#include "window/MainFormLogic.h"
+
+using namespace tessel;
+using namespace tessel::test;
+using window::FileKind;
+
+namespace {
+
+class MainFormLogicTest : public testing::Test {
+protected:
+    TempDir work;
+    FakeView view;
+    FakeDesktop desktop;
+    MemoryStore::Key key;
+    // The unzip module lives next to the test program, as it does next to the programs.
+    window::SystemQueries system{platform::programDirectory(), [] { return std::string(); },
+                                 [] { return std::string(); }};
+
+    std::unique_ptr<window::MainFormLogic> start() {
+        auto logic = std::make_unique<window::MainFormLogic>(
+            view, desktop, window::MainFormLogic::Environment{system, [this] {
+                                                                  return std::make_unique<MemoryStore>(key);
+                                                              }});
+        logic->FormCreate();
+        return logic;
+    }
+    std::string file(const std::string& name) const { return platform::pathText(work / name); }
+};
+
+TEST_F(MainFormLogicTest, StartsCentredWithTheStartTexts) {
+    auto logic = start();
+    EXPECT_EQ(view.UpdateCaption, "<none selected>");
+    EXPECT_EQ(view.ModCaption, "<none selected>");
+    EXPECT_EQ(view.status, "Select an update and a mod file");
+    EXPECT_FALSE(view.Updating);
+    EXPECT_EQ(view.place, (window::Point{300, 280}));
+    EXPECT_EQ(view.LastDirectory, platform::pathText(platform::programDirectory()));
+    EXPECT_TRUE(desktop.warnings.empty());
+    EXPECT_FALSE(logic->terminationRequested());
+
+    view.place = {10, 20};
+    view.LastDirectory = "/somewhere";
+    logic->FormClose();
+    EXPECT_EQ(key.values[window::kLeftValue].number, 10);
+    EXPECT_EQ(key.values[window::kDirectoryValue].text, "/somewhere");
+}
+
+TEST_F(MainFormLogicTest, MissingUnzipLibraryEndsTheProgramWithNothingStored) {
+    system = {work.path(), [] { return std::string("/nonexistent/"); },
+              [] { return std::string("/nonexistent/"); }};
+    auto logic = start();
+    EXPECT_EQ(desktop.warnings, std::vector<std::string>{"Cannot find required file UnzDll.dll"});
+    EXPECT_TRUE(view.endRequested);
+    EXPECT_TRUE(logic->terminationRequested());
+    logic->FormClose();
+    EXPECT_FALSE(key.exists);
+}
+
+TEST_F(MainFormLogicTest, AWrongTypedSettingIsReportedAndStopsTheStart) {
+    key = {true, {{window::kLeftValue, window::StoredValue::ofText("left side")}}};
+    auto logic = start();
+    EXPECT_EQ(desktop.errors, std::vector<std::string>{"Invalid data type for 'Main Form Left'"});
+    EXPECT_EQ(view.status, "");
+    EXPECT_EQ(view.UpdateCaption, "");
+}
+
+TEST_F(MainFormLogicTest, ChoicesSetNamesCaptionsDirectoryAndStatus) {
+    writeFile(work / "fix.zip", buildZip({}));
+    writeFile(work / "mymod.gob", buildGob({}));
+    auto logic = start();
+    const std::string startDirectory = view.LastDirectory;
+
+    // Cancelling the first dialog changes nothing.
+    logic->SelectUpdateButtonClick();
+    EXPECT_EQ(desktop.dialogTitles.back(), "Select Update File");
+    EXPECT_EQ(desktop.dialogDirectories.back(), startDirectory);
+    EXPECT_EQ(view.UpdateCaption, "<none selected>");
+    EXPECT_EQ(view.status, "Select an update and a mod file");
+
+    // The mod file alone, then the update.
+    desktop.choices = {file("mymod.gob")};
+    logic->SelectModButtonClick();
+    EXPECT_EQ(desktop.dialogTitles.back(), "Select Mod File");
+    EXPECT_EQ(view.ModFileName, file("mymod.gob"));
+    EXPECT_EQ(view.status, "Select an update file");
+    EXPECT_EQ(view.LastDirectory, platform::pathText(work.path()));
+
+    desktop.choices = {file("fix.zip")};
+    logic->SelectUpdateButtonClick();
+    EXPECT_EQ(desktop.dialogDirectories.back(), platform::pathText(work.path()));  // both dialogs share it
+    EXPECT_EQ(view.status, "Ready to update");
+    EXPECT_LE(fixedWidth(view.UpdateCaption), 300);
+    EXPECT_NE(view.UpdateCaption.find("fix.zip"), std::string::npos);
+
+    // The dialog opens on the chosen file; cancelling re-checks the files.
+    std::filesystem::remove(work / "mymod.gob");
+    logic->SelectUpdateButtonClick();
+    EXPECT_EQ(desktop.dialogFileNames.back(), file("fix.zip"));
+    EXPECT_EQ(view.status, "Select a mod file");
+    std::filesystem::remove(work / "fix.zip");
+    logic->SelectModButtonClick();  // cancelled, and the update is gone too: no change
+    EXPECT_EQ(view.status, "Select a mod file");
+}
+
+TEST_F(MainFormLogicTest, UpdateRunsOnceAtATimeAndShowsItsBusyState) {
+    const std::string original = buildGob({.items = {{"MAT\\Wall.mat", "old"}, {"keep.txt", "kept"}}});
+    writeFile(work / "mymod.gob", original);
+    writeFile(work / "fix.zip", buildZip({{"mat/wall.MAT", "new wall", kUnix, true}}));
+    auto logic = start();
+
+    // Nothing chosen yet: the warning names the caption.
+    logic->UpdateButtonClick();
+    EXPECT_EQ(desktop.warnings, std::vector<std::string>{"File does not exist\n<none selected>"});
+
+    desktop.choices = {file("fix.zip"), file("mymod.gob")};
+    logic->SelectUpdateButtonClick();
+    logic->SelectModButtonClick();
+    view.updatingSeen.clear();
+    int nestedClicks = 0;
+    view.onProcessMessages = [&] {
+        EXPECT_TRUE(logic->running());
+        EXPECT_EQ(view.status, "Updating....please wait");
+        ++nestedClicks;
+        logic->UpdateButtonClick();  // ignored while one runs
+    };
+    logic->UpdateButtonClick();
+    EXPECT_GT(nestedClicks, 0);
+    EXPECT_FALSE(logic->running());
+    EXPECT_EQ(view.status, "Update completed");
+    EXPECT_EQ(view.updatingSeen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(readFile(work / "mymod.~go"), original);  // one run only
+    EXPECT_EQ(readFile(work / "mymod.gob"),
+              buildGob({.items = {{"mat\\wall.mat", "new wall"}, {"keep.txt", "kept"}}}));
+
+    // A damaged update: the zip component says so once, the lamps stay red, the container is kept.
+    view.onProcessMessages = nullptr;
+    writeFile(work / "fix.zip", "this is no zip archive");
+    const std::string updated = readFile(work / "mymod.gob");
+    view.backup = false;
+    logic->UpdateButtonClick();
+    EXPECT_EQ(desktop.warnings.size(), 2u);
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_TRUE(view.Updating);
+    EXPECT_EQ(readFile(work / "mymod.gob"), updated);
+}
+
+TEST_F(MainFormLogicTest, HelpAndAbout) {
+    system.programDirectory = work.path();
+    auto logic = start();
+    const std::string path = file("Tessel Help.txt");
+    logic->HelpButtonClick();
+    EXPECT_EQ(desktop.messages, std::vector<std::string>{"Cannot find help file\n" + path});
+    writeFile(work / "Tessel Help.txt", "help");
+    logic->HelpButtonClick();
+    EXPECT_EQ(desktop.openedFiles, std::vector<std::string>{path});
+
+    logic->AboutButtonClick();
+    EXPECT_EQ(desktop.aboutShown, 1);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "Desktop.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "Dialogs.h"
+#include "Text.h"
+#include "window/Texts.h"
+
+namespace tessel::win32 {
+
+namespace {
+void box(HWND owner, const std::string& text, const char* title, UINT flags) {
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), MB_OK | flags);
+}
+}  // namespace
+
+void Win32Desktop::warning(const std::string& text) {
+    box(owner_, text, window::kWarningTitle, MB_ICONWARNING);
+}
+
+void Win32Desktop::message(const std::string& text) {
+    box(owner_, text, window::kApplicationTitle, 0);
+}
+
+void Win32Desktop::error(const std::string& text) {
+    box(owner_, text, window::kApplicationTitle, MB_ICONERROR);
+}
+
+std::wstring dialogFilter(const std::string& filter) {
+    std::wstring out = wide(filter);
+    for (wchar_t& c : out) {
+        if (c == L'|')
+            c = L'\0';
+    }
+    out.push_back(L'\0');
+    out.push_back(L'\0');
+    return out;
+}
+
+std::optional<std::string> Win32Desktop::chooseFile(const window::FileDialogSpec& dialogSpec,
+                                                    const std::string& directory,
+                                                    const std::string& fileName) {
+    const std::wstring filter = dialogFilter(dialogSpec.filter);
+    const std::wstring title = wide(dialogSpec.title);
+    const std::wstring initialDirectory = wide(directory);
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring name = wide(fileName);
+    if (name.size() < file.size())
+        std::copy(name.begin(), name.end(), file.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = DWORD(file.size());
+    dialog.lpstrInitialDir = initialDirectory.empty() ? nullptr : initialDirectory.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
+    if (!GetOpenFileNameW(&dialog))
+        return std::nullopt;
+    return utf8(file.data());
+}
+
+std::optional<std::string> Win32Desktop::askPassword(const std::string& entryName) {
+    std::optional<std::wstring> password = askPasswordDialog(instance_, owner_, entryName);
+    if (!password)
+        return std::nullopt;
+    return ansi(*password);
+}
+
+void Win32Desktop::openFile(const std::string& path) {
+    ShellExecuteW(owner_, nullptr, wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Win32Desktop::openLink(const std::string& target) {
+    openFile(target);  // the shell opens a web address or a "mailto:" link the same way
+}
+
+void Win32Desktop::showAbout() {
+    showAboutBox(instance_, owner_, *this);
+}
+
+}  // namespace tessel::win32

@@ -1,0 +1,36 @@
+// The window logic's desktop on Windows: message boxes, the open-file dialogs, the password
+// dialog, the shell's open action and the about box.
+#pragma once
+
+#include <windows.h>
+
+#include "window/Desktop.h"
+
+namespace tessel::win32 {
+
+class Win32Desktop : public window::Desktop {
+public:
+    explicit Win32Desktop(HINSTANCE instance) : instance_(instance) {}
+    // The window that owns the boxes and dialogs.
+    void setOwner(HWND owner) { owner_ = owner; }
+
+    void warning(const std::string& text) override;
+    void message(const std::string& text) override;
+    void error(const std::string& text) override;
+    std::optional<std::string> chooseFile(const window::FileDialogSpec& dialogSpec,
+                                          const std::string& directory, const std::string& fileName) override;
+    std::optional<std::string> askPassword(const std::string& entryName) override;
+    void openFile(const std::string& path) override;
+    void openLink(const std::string& target) override;
+    void showAbout() override;
+
+private:
+    HINSTANCE instance_;
+    HWND owner_ = nullptr;
+};
+
+// "description|pattern|..." as the open-file dialog wants it: each part ended by a null character
+// and one more at the end.
+std::wstring dialogFilter(const std::string& filter);
+
+}  // namespace tessel::win32

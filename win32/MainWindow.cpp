@@ -1,0 +1,263 @@
+#include "MainWindow.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "Dpi.h"
+#include "Resource.h"
+#include "Text.h"
+#include "window/Layout.h"
+
+namespace tessel::win32 {
+
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // a fixed frame
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+struct ControlClass {
+    window::Control control;
+    int id;
+    const wchar_t* className;
+    DWORD style;
+    window::Control parent;  // a group box the position is relative to, or the control itself
+};
+
+// In tab order; a control inside a group box is placed relative to it but belongs to the window.
+const ControlClass kControls[] = {
+    {window::Control::UpdateGroup, IDC_UPDATE_GROUP, L"BUTTON", BS_GROUPBOX, window::Control::UpdateGroup},
+    {window::Control::SelectUpdateButton, IDC_SELECT_UPDATE, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP,
+     window::Control::UpdateGroup},
+    {window::Control::ModGroup, IDC_MOD_GROUP, L"BUTTON", BS_GROUPBOX, window::Control::ModGroup},
+    {window::Control::SelectModButton, IDC_SELECT_MOD, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP,
+     window::Control::ModGroup},
+    {window::Control::BackupBox, IDC_BACKUP, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP,
+     window::Control::BackupBox},
+    {window::Control::UpdateButton, IDC_UPDATE_BUTTON, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP,
+     window::Control::UpdateButton},
+    {window::Control::AboutButton, IDC_ABOUT_BUTTON, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP,
+     window::Control::AboutButton},
+    {window::Control::HelpButton, IDC_HELP_BUTTON, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP,
+     window::Control::HelpButton},
+};
+
+// A rectangle given within a group box, in the window's client area.
+window::Rect inGroup(window::Control group, window::Rect rect) {
+    const window::Rect g = window::layoutOf(group).rect;
+    return {g.left + rect.left, g.top + rect.top, rect.width, rect.height};
+}
+
+window::Rect within(window::Rect rect, window::Control parent, window::Control self) {
+    return parent == self ? rect : inGroup(parent, rect);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance, Win32Desktop& desktop,
+                       window::MainFormLogic::Environment environment)
+    : instance_(instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_ICON1));
+    windowClass.hIconSm = HICON(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ICON1), IMAGE_ICON, 16, 16, 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kMainWindowClass;
+    RegisterClassExW(&windowClass);
+
+    const SIZE outer = outerSize(window::kClientSize, kStyle, kExStyle);
+    window_ = CreateWindowExW(kExStyle, kMainWindowClass, wide(window::kMainCaption).c_str(), kStyle,
+                              scaled(window::kDesignPosition.x), scaled(window::kDesignPosition.y), outer.cx,
+                              outer.cy, nullptr, nullptr, instance, this);
+    font_ = windowFont(11);
+    buildControls();
+    desktop.setOwner(window_);
+    logic_ = std::make_unique<window::MainFormLogic>(*this, desktop, std::move(environment));
+    logic_->FormCreate();
+}
+
+MainWindow::~MainWindow() {
+    if (window_ && IsWindow(window_))
+        DestroyWindow(window_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void MainWindow::buildControls() {
+    auto create = [&](const wchar_t* className, DWORD style, int id, const window::Rect& rect,
+                      const char* caption) {
+        const RECT r = scaled(rect);
+        HWND control = CreateWindowExW(0, className, wide(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                       r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
+                                       HMENU(INT_PTR(id)), instance_, nullptr);
+        SendMessageW(control, WM_SETFONT, WPARAM(font_), FALSE);
+        return control;
+    };
+    for (const ControlClass& c : kControls) {
+        const window::ControlLayout& layout = window::layoutOf(c.control);
+        create(c.className, c.style, c.id, within(layout.rect, c.parent, c.control), layout.caption);
+        // Each file label follows its group box, so that it draws inside it.
+        if (c.control == window::Control::UpdateGroup || c.control == window::Control::ModGroup) {
+            const window::Rect label{window::kFileLabelPosition.x, window::kFileLabelPosition.y, 0, 13};
+            create(L"STATIC", SS_LEFT | SS_NOPREFIX,
+                   c.control == window::Control::UpdateGroup ? IDC_UPDATE_LABEL : IDC_MOD_LABEL,
+                   inGroup(c.control, label), "");
+        }
+    }
+    CheckDlgButton(window_, IDC_BACKUP, BST_CHECKED);
+
+    HWND status = create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, IDC_STATUS,
+                         window::layoutOf(window::Control::StatusBar).rect, "");
+    int parts[] = {scaled(window::kStatusPanelWidth),
+                   scaled(window::kStatusPanelWidth + window::kLampPanelWidth)};
+    SendMessageW(status, SB_SETPARTS, 2, LPARAM(parts));
+    SendMessageW(status, SB_SETTEXTW, 1 | SBT_OWNERDRAW | SBT_NOBORDERS, 0);  // the lamps
+}
+
+HWND MainWindow::label(window::FileKind kind) const {
+    return control(kind == window::FileKind::Update ? IDC_UPDATE_LABEL : IDC_MOD_LABEL);
+}
+
+std::string MainWindow::fileName(window::FileKind kind) const {
+    return kind == window::FileKind::Update ? UpdateFileName : ModFileName;
+}
+
+void MainWindow::setFileName(window::FileKind kind, const std::string& fileName) {
+    (kind == window::FileKind::Update ? UpdateFileName : ModFileName) = fileName;
+}
+
+void MainWindow::setUpdating(bool updating) {
+    Updating = updating;
+    HWND status = control(IDC_STATUS);
+    InvalidateRect(status, nullptr, FALSE);
+    UpdateWindow(status);  // the lamps show it at once
+}
+
+std::string MainWindow::fileCaption(window::FileKind kind) const {
+    HWND l = label(kind);
+    std::vector<wchar_t> buffer(std::size_t(GetWindowTextLengthW(l)) + 1, L'\0');
+    GetWindowTextW(l, buffer.data(), int(buffer.size()));
+    return utf8(buffer.data());
+}
+
+void MainWindow::setFileCaption(window::FileKind kind, const std::string& caption) {
+    HWND l = label(kind);
+    const std::wstring text = wide(caption);
+    SetWindowTextW(l, text.c_str());
+    // Auto-sized: as wide as its text.
+    const SIZE size = textExtent(l, font_, text);
+    SetWindowPos(l, nullptr, 0, 0, size.cx, scaled(13), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(GetParent(l), nullptr, TRUE);
+}
+
+int MainWindow::fileCaptionWidth(window::FileKind kind, const std::string& text) const {
+    return unscaled(textExtent(label(kind), font_, wide(text)).cx);
+}
+
+bool MainWindow::backupChecked() const {
+    return IsDlgButtonChecked(window_, IDC_BACKUP) == BST_CHECKED;
+}
+
+void MainWindow::setStatus(const std::string& text) {
+    HWND status = control(IDC_STATUS);
+    SendMessageW(status, SB_SETTEXTW, 0, LPARAM(wide(text).c_str()));
+    UpdateWindow(status);
+}
+
+window::Point MainWindow::position() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return {r.left, r.top};
+}
+
+void MainWindow::move(window::Point position) {
+    SetWindowPos(window_, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+window::Size MainWindow::frameSize() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+window::Size MainWindow::screenSize() const {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void MainWindow::processMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(int(message.wParam));  // for the message loop
+            return;
+        }
+        if (!handleDialogKeys(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void MainWindow::requestEnd() {
+    PostQuitMessage(0);  // the message loop ends as soon as it starts
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (!logic_ || HIWORD(wParam) != BN_CLICKED)
+                break;
+            switch (LOWORD(wParam)) {
+                case IDC_SELECT_UPDATE:
+                    logic_->SelectUpdateButtonClick();
+                    return 0;
+                case IDC_SELECT_MOD:
+                    logic_->SelectModButtonClick();
+                    return 0;
+                case IDC_UPDATE_BUTTON:
+                    logic_->UpdateButtonClick();
+                    return 0;
+                case IDC_ABOUT_BUTTON:
+                    logic_->AboutButtonClick();
+                    return 0;
+                case IDC_HELP_BUTTON:
+                    logic_->HelpButtonClick();
+                    return 0;
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID == IDC_STATUS && item->itemID == 1) {
+                lamps_.draw(item->hDC, item->rcItem, Updating, systemDpi());
+                return TRUE;
+            }
+            break;
+        }
+        case WM_CLOSE:
+            if (logic_)
+                logic_->FormClose();
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace tessel::win32

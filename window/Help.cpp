@@ -1,0 +1,22 @@
+#include "Help.h"
+
+#include "Desktop.h"
+#include "Texts.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemDirs.h"
+
+namespace tessel::window {
+
+std::string helpFilePath(const std::filesystem::path& programDirectory) {
+    return platform::pathText((programDirectory / kHelpFileName).make_preferred());
+}
+
+void showHelp(Desktop& desktop, const std::filesystem::path& programDirectory) {
+    const std::string path = helpFilePath(programDirectory);
+    if (platform::fileExists(platform::pathFromText(path)))
+        desktop.openFile(path);
+    else
+        desktop.message(std::string(kMissingHelpFile) + "\n" + path);
+}
+
+}  // namespace tessel::window

@@ -1,0 +1,19 @@
+// The Help button: the text help file beside the program, opened by the shell.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tessel::window {
+
+class Desktop;
+
+inline constexpr const char* kHelpFileName = "Tessel Help.txt";
+
+// The help file's full path (UTF-8) for a program in programDirectory.
+std::string helpFilePath(const std::filesystem::path& programDirectory);
+
+// Opens the help file, or says that it cannot be found and where it was looked for.
+void showHelp(Desktop& desktop, const std::filesystem::path& programDirectory);
+
+}  // namespace tessel::window

@@ -1,0 +1,99 @@
+#include "MainFormLogic.h"
+
+#include "ErrorReport.h"
+#include "Help.h"
+#include "Layout.h"
+#include "ShortenPath.h"
+#include "Texts.h"
+#include "platform/SystemDirs.h"
+#include "update/UpdateMerge.h"
+
+namespace tessel::window {
+
+MainFormLogic::MainFormLogic(WindowView& view, Desktop& desktop, Environment environment)
+    : view_(view), desktop_(desktop), environment_(std::move(environment)), host_(view, desktop), ZIP(host_) {
+    ZIP.Unattended = false;  // the component shows its own messages
+}
+
+bool MainFormLogic::handle(const std::function<void()>& handler) {
+    return runHandler([this](const std::string& text) { desktop_.error(text); }, handler);
+}
+
+void MainFormLogic::FormCreate() {
+    if (!CheckUnzipLibrary(environment_.system)) {
+        desktop_.warning(kMissingUnzipLibrary);
+        terminating_ = true;
+        view_.requestEnd();
+    }
+    handle([this] {
+        Point position = view_.position();
+        std::string lastDirectory = view_.lastDirectory();
+        const auto apply = [&] {
+            view_.move(position);
+            view_.setLastDirectory(lastDirectory);
+        };
+        try {
+            LoadSettings(*environment_.settings(), position, lastDirectory, view_.frameSize(),
+                         view_.screenSize(), platform::pathText(environment_.system.programDirectory));
+        } catch (...) {
+            apply();  // what was read before the failure stays applied
+            throw;
+        }
+        apply();
+        view_.setFileCaption(FileKind::Update, kNoneSelected);
+        view_.setFileCaption(FileKind::Mod, kNoneSelected);
+        view_.setUpdating(false);
+        view_.setStatus(kStatusSelectBoth);
+    });
+}
+
+void MainFormLogic::FormClose() {
+    if (terminating_)
+        return;  // ended by the start-up check: nothing is stored
+    handle([this] { SaveSettings(*environment_.settings(), view_.position(), view_.lastDirectory()); });
+}
+
+void MainFormLogic::SelectFile(FileKind kind) {
+    handle([&] {
+        const std::optional<std::string> chosen =
+            desktop_.chooseFile(dialogFor(kind), view_.lastDirectory(), view_.fileName(kind));
+        if (chosen) {
+            view_.setFileName(kind, *chosen);
+            view_.setFileCaption(kind, ShortenPath(*chosen, kShortPathWidth, [&](const std::string& text) {
+                                     return view_.fileCaptionWidth(kind, text);
+                                 }));
+            view_.setLastDirectory(directoryOf(*chosen));
+        }
+        const FileKind other = kind == FileKind::Update ? FileKind::Mod : FileKind::Update;
+        const std::string status = statusAfterChoice(kind, view_.fileName(kind), view_.fileName(other));
+        if (!status.empty())
+            view_.setStatus(status);
+    });
+}
+
+void MainFormLogic::UpdateButtonClick() {
+    if (running_)
+        return;  // one run at a time; the running one keeps its files and choices
+    running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{running_};
+    UpdateRequest request;
+    request.UpdateFileName = platform::pathFromText(view_.fileName(FileKind::Update));
+    request.ModFileName = platform::pathFromText(view_.fileName(FileKind::Mod));
+    request.Backup = view_.backupChecked();
+    request.UpdateCaption = view_.fileCaption(FileKind::Update);
+    request.ModCaption = view_.fileCaption(FileKind::Mod);
+    handle([&] { applyUpdate(request, ZIP, host_); });
+}
+
+void MainFormLogic::HelpButtonClick() {
+    handle([this] { showHelp(desktop_, environment_.system.programDirectory); });
+}
+
+void MainFormLogic::AboutButtonClick() {
+    desktop_.showAbout();
+}
+
+}  // namespace tessel::window

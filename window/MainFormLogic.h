@@ -1,0 +1,82 @@
+// What the main window does, whatever draws it: the start-up check, placing the window, the file
+// choices and status texts, the update run and its busy state, help and about. A toolkit's window
+// owns one, forwards its events to it and shows what it says through WindowView and Desktop.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Desktop.h"
+#include "FileSelection.h"
+#include "Settings.h"
+#include "StartupCheck.h"
+#include "WindowView.h"
+#include "update/UpdateHost.h"
+#include "update/ZipMaster.h"
+
+namespace tessel::window {
+
+class MainFormLogic {
+public:
+    // What the logic needs from the platform; tests put their own in place.
+    struct Environment {
+        SystemQueries system;
+        // Opens the settings key; one store for each handler that uses it.
+        std::function<std::unique_ptr<SettingsStore>()> settings;
+    };
+
+    MainFormLogic(WindowView& view, Desktop& desktop, Environment environment);
+    MainFormLogic(const MainFormLogic&) = delete;
+    MainFormLogic& operator=(const MainFormLogic&) = delete;
+
+    // The window is being created: checks for the unzip library, places the window, shows the
+    // start-up texts.
+    void FormCreate();
+    // The window is closing: stores its place and the last directory, unless the start-up check
+    // ended the program.
+    void FormClose();
+
+    // The two Select buttons.
+    void SelectFile(FileKind kind);
+    void SelectUpdateButtonClick() { SelectFile(FileKind::Update); }
+    void SelectModButtonClick() { SelectFile(FileKind::Mod); }
+    // Runs the update to its end; a click while one runs does nothing.
+    void UpdateButtonClick();
+    void HelpButtonClick();
+    void AboutButtonClick();
+
+    // The start-up check failed: the program ends without saving settings.
+    bool terminationRequested() const { return terminating_; }
+    // An update is running in this window right now.
+    bool running() const { return running_; }
+
+private:
+    class Host : public UpdateHost {
+    public:
+        Host(WindowView& view, Desktop& desktop) : view_(view), desktop_(desktop) {}
+        void warning(const std::string& text) override { desktop_.warning(text); }
+        void setStatus(const std::string& text) override { view_.setStatus(text); }
+        void setUpdating(bool updating) override { view_.setUpdating(updating); }
+        void processMessages() override { view_.processMessages(); }
+        void componentMessage(const std::string& text) override { desktop_.warning(text); }
+        std::optional<std::string> askPassword(const std::string& entryName) override {
+            return desktop_.askPassword(entryName);
+        }
+
+    private:
+        WindowView& view_;
+        Desktop& desktop_;
+    };
+
+    bool handle(const std::function<void()>& handler);
+
+    WindowView& view_;
+    Desktop& desktop_;
+    Environment environment_;
+    Host host_;
+    TZipMaster ZIP;
+    bool terminating_ = false;
+    bool running_ = false;
+};
+
+}  // namespace tessel::window

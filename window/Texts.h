@@ -1,0 +1,23 @@
+// The window's own texts.
+#pragma once
+
+namespace tessel::window {
+
+// The application title: caption of the program's message boxes and of its task bar entry.
+inline constexpr const char* kApplicationTitle = "Tessel - A JK/MOTS Mod Update Tool";
+inline constexpr const char* kWarningTitle = "Warning";
+
+inline constexpr const char* kStatusSelectBoth = "Select an update and a mod file";
+inline constexpr const char* kStatusSelectMod = "Select a mod file";
+inline constexpr const char* kStatusSelectUpdate = "Select an update file";
+inline constexpr const char* kStatusReady = "Ready to update";
+inline constexpr const char* kNoneSelected = "<none selected>";
+
+inline constexpr const char* kMissingUnzipLibrary = "Cannot find required file UnzDll.dll";
+inline constexpr const char* kMissingHelpFile = "Cannot find help file";
+
+// The password question for an encrypted entry of the update.
+inline constexpr const char* kPasswordTitle = "Password";
+inline constexpr const char* kPasswordQuestion = "The file \"%1\" of the update is protected by a password.";
+
+}  // namespace tessel::window
