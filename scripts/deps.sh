@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run] [package] [windows]
+# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window]
 set -euo pipefail
 
 # libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
