@@ -30,11 +30,11 @@ TEST_P(Check, FindsWhatReadersTripOn) {
 }
 
 GobSpec withHeader(std::int32_t signature, std::int32_t mark, std::int32_t word2) {
-    GobSpec spec = sound({{"a.txt", "a"}});
-    spec.signature = signature;
-    spec.directoryMark = mark;
-    spec.headerWord2 = word2;
-    return spec;
+    GobSpec layout = sound({{"a.txt", "a"}});
+    layout.signature = signature;
+    layout.directoryMark = mark;
+    layout.headerWord2 = word2;
+    return layout;
 }
 
 // Two entries whose data share the byte at 16 + 2 * 136 + 1.
