@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "PreviewDialog.h"
+
 namespace tessel::app {
 
 void Desktop::warning(QWidget* parent, const QString& text) {
@@ -74,6 +76,16 @@ void Desktop::open(const QUrl& target) {
 
 int Desktop::showModal(QDialog* dialog) {
     return dialog->exec();
+}
+
+bool Desktop::confirm(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, QString::fromLatin1(kApplicationTitle), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Desktop::showPreview(QWidget* parent, const window::PreviewReport& report) {
+    TPreviewDialog dialog(report, parent);
+    dialog.exec();
 }
 
 }  // namespace tessel::app

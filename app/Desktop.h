@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "window/PreviewReport.h"
 #include "window/Texts.h"
 
 class QDialog;
@@ -41,6 +42,10 @@ public:
     virtual void open(const QUrl& target);
     // Shows a dialog modally and returns its result.
     virtual int showModal(QDialog* dialog);
+    // Yes/No with the question icon, captioned with the application title, No the default; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text);
+    // The preview dialog (TPreviewDialog), modal; returns when it is closed.
+    virtual void showPreview(QWidget* parent, const window::PreviewReport& report);
 };
 
 // Converts a "description|pattern|..." filter into Qt's form.

@@ -55,4 +55,12 @@ void DesktopAdapter::showAbout() {
         showAbout_();
 }
 
+bool DesktopAdapter::confirm(const std::string& text) {
+    return desktop_.confirm(parent_, fromCore(text));
+}
+
+void DesktopAdapter::showPreview(const window::PreviewReport& report) {
+    desktop_.showPreview(parent_, report);
+}
+
 }  // namespace tessel::app

@@ -85,4 +85,11 @@ void Win32Desktop::showAbout() {
     showAboutBox(instance_, owner_, *this);
 }
 
+// Placeholders until the window has its own: no question is asked (No) and no preview shown.
+bool Win32Desktop::confirm(const std::string&) {
+    return false;
+}
+
+void Win32Desktop::showPreview(const window::PreviewReport&) {}
+
 }  // namespace tessel::win32

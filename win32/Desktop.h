@@ -23,6 +23,8 @@ public:
     void openFile(const std::string& path) override;
     void openLink(const std::string& target) override;
     void showAbout() override;
+    bool confirm(const std::string& text) override;
+    void showPreview(const window::PreviewReport& report) override;
 
 private:
     HINSTANCE instance_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FileSelection.h"
+#include "PreviewReport.h"
 
 namespace tessel::window {
 
@@ -33,6 +34,12 @@ public:
     virtual void openLink(const std::string& target) = 0;
     // Shows the about box modally; returns when it is closed.
     virtual void showAbout() = 0;
+    // A Yes/No question with the question icon, captioned with the application title; No is the
+    // default button. True for Yes; closing the box answers No.
+    virtual bool confirm(const std::string& text) = 0;
+    // The preview dialog: report.title as caption, the summary, the warnings when there are any,
+    // the rows under report.columns, and a Close button. Modal; returns when it is closed.
+    virtual void showPreview(const PreviewReport& report) = 0;
 };
 
 }  // namespace tessel::window

@@ -1,8 +1,11 @@
 #include "MainFormLogic.h"
 
+#include "BackupActions.h"
 #include "ErrorReport.h"
+#include "ExternalFiles.h"
 #include "Help.h"
 #include "Layout.h"
+#include "PreviewRun.h"
 #include "ShortenPath.h"
 #include "Texts.h"
 #include "platform/SystemDirs.h"
@@ -55,20 +58,62 @@ void MainFormLogic::FormClose() {
 
 void MainFormLogic::SelectFile(FileKind kind) {
     handle([&] {
-        const std::optional<std::string> chosen =
-            desktop_.chooseFile(dialogFor(kind), view_.lastDirectory(), view_.fileName(kind));
-        if (chosen) {
-            view_.setFileName(kind, *chosen);
-            view_.setFileCaption(kind, ShortenPath(*chosen, kShortPathWidth, [&](const std::string& text) {
-                                     return view_.fileCaptionWidth(kind, text);
-                                 }));
-            view_.setLastDirectory(directoryOf(*chosen));
-        }
-        const FileKind other = kind == FileKind::Update ? FileKind::Mod : FileKind::Update;
-        const std::string status = statusAfterChoice(kind, view_.fileName(kind), view_.fileName(other));
-        if (!status.empty())
-            view_.setStatus(status);
+        takeFile(kind, desktop_.chooseFile(dialogFor(kind), view_.lastDirectory(), view_.fileName(kind)));
     });
+}
+
+void MainFormLogic::takeFile(FileKind kind, const std::optional<std::string>& chosen) {
+    if (chosen) {
+        view_.setFileName(kind, *chosen);
+        view_.setFileCaption(kind, ShortenPath(*chosen, kShortPathWidth, [&](const std::string& text) {
+                                 return view_.fileCaptionWidth(kind, text);
+                             }));
+        view_.setLastDirectory(directoryOf(*chosen));
+    }
+    const FileKind other = kind == FileKind::Update ? FileKind::Mod : FileKind::Update;
+    const std::string status = statusAfterChoice(kind, view_.fileName(kind), view_.fileName(other));
+    if (!status.empty())
+        view_.setStatus(status);
+}
+
+void MainFormLogic::OpenFiles(const std::vector<std::string>& paths) {
+    if (running_ || paths.empty())
+        return;  // the running update keeps its files, and its window its captions
+    handle([&] {
+        const ExternalFiles files = sortExternalFiles(paths);
+        for (const auto& [kind, path] : files.taken)
+            takeFile(kind, path);
+        if (!files.refused.empty())
+            desktop_.warning(refusalText(files.refused));
+    });
+}
+
+std::vector<MenuItem> MainFormLogic::ContextMenuItems() const {
+    const std::string mod = view_.fileName(FileKind::Mod);
+    return contextMenuItems(view_.fileName(FileKind::Update), mod, backupExists(mod), running_);
+}
+
+void MainFormLogic::MenuCommandClick(MenuCommand command) {
+    bool enabled = false;
+    for (const MenuItem& item : ContextMenuItems())
+        enabled = enabled || (item.command == command && item.enabled);
+    if (!enabled)
+        return;  // chosen from a menu that no longer matches the window
+    switch (command) {
+        case MenuCommand::PreviewUpdate:
+            handle([this] {
+                const std::optional<PreviewReport> report =
+                    runPreview({view_.fileName(FileKind::Update), view_.fileName(FileKind::Mod),
+                                view_.fileCaption(FileKind::Update), view_.fileCaption(FileKind::Mod)},
+                               ZIP, host_);
+                if (report)
+                    desktop_.showPreview(*report);
+            });
+            break;
+        case MenuCommand::RestoreBackup:
+            handle([this] { restoreWithConfirmation(view_.fileName(FileKind::Mod), desktop_, view_); });
+            break;
+    }
 }
 
 void MainFormLogic::UpdateButtonClick() {

@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+#include <vector>
+
+#include "ContextMenu.h"
 #include "Desktop.h"
 #include "FileSelection.h"
 #include "Settings.h"
@@ -45,6 +49,16 @@ public:
     void HelpButtonClick();
     void AboutButtonClick();
 
+    // Files dropped on the window or named on the command line (full paths, UTF-8), after
+    // FormCreate. Each ".zip" is taken as the update file and each ".gob"/".goo" as the mod file,
+    // exactly as if chosen in its dialog; the rest, and both files of a kind given twice, are named
+    // in one warning. While an update runs nothing is taken and nothing is shown.
+    void OpenFiles(const std::vector<std::string>& paths);
+    // What the context menu shows right now (see contextMenuItems).
+    std::vector<MenuItem> ContextMenuItems() const;
+    // An item of the context menu was chosen; a command that is not enabled right now does nothing.
+    void MenuCommandClick(MenuCommand command);
+
     // The start-up check failed: the program ends without saving settings.
     bool terminationRequested() const { return terminating_; }
     // An update is running in this window right now.
@@ -69,6 +83,8 @@ private:
     };
 
     bool handle(const std::function<void()>& handler);
+    // Takes a file as the dialog's choice does (nothing: cancelled) and sets the status it earns.
+    void takeFile(FileKind kind, const std::optional<std::string>& chosen);
 
     WindowView& view_;
     Desktop& desktop_;

@@ -20,4 +20,12 @@ inline constexpr const char* kMissingHelpFile = "Cannot find help file";
 inline constexpr const char* kPasswordTitle = "Password";
 inline constexpr const char* kPasswordQuestion = "The file \"%1\" of the update is protected by a password.";
 
+// The context menu and what it leads to.
+inline constexpr const char* kPreviewUpdateItem = "Preview update...";
+inline constexpr const char* kRestoreBackupItem = "Restore backup";
+// Files dropped on the window or named on the command line that it does not take; the names follow,
+// one a line.
+inline constexpr const char* kFilesRefused =
+    "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:";
+
 }  // namespace tessel::window

@@ -73,6 +73,9 @@ public:
     std::deque<std::optional<std::string>> choices;    // answers of the file dialogs; none left cancels
     std::deque<std::optional<std::string>> passwords;  // likewise for the password question
     int aboutShown = 0;
+    std::vector<std::string> questions;           // every confirmation asked
+    std::deque<bool> answers;                     // their answers; none left answers No
+    std::vector<window::PreviewReport> previews;  // every preview shown
 
     void warning(const std::string& text) override { warnings.push_back(text); }
     void message(const std::string& text) override { messages.push_back(text); }
@@ -92,6 +95,15 @@ public:
     void openFile(const std::string& path) override { openedFiles.push_back(path); }
     void openLink(const std::string& target) override { openedLinks.push_back(target); }
     void showAbout() override { ++aboutShown; }
+    bool confirm(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showPreview(const window::PreviewReport& report) override { previews.push_back(report); }
 
 private:
     static std::optional<std::string> next(std::deque<std::optional<std::string>>& answers) {

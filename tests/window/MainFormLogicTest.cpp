@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakeWindow.h"
+#include "LogicFixture.h"
 #include "platform/SystemDirs.h"
 #include "support/GobBuilder.h"
 #include "support/TestFiles.h"
@@ -17,26 +16,7 @@ using window::FileKind;
 
 namespace {
 
-class MainFormLogicTest : public testing::Test {
-protected:
-    TempDir work;
-    FakeView view;
-    FakeDesktop desktop;
-    MemoryStore::Key key;
-    // The unzip module lives next to the test program, as it does next to the programs.
-    window::SystemQueries system{platform::programDirectory(), [] { return std::string(); },
-                                 [] { return std::string(); }};
-
-    std::unique_ptr<window::MainFormLogic> start() {
-        auto logic = std::make_unique<window::MainFormLogic>(
-            view, desktop, window::MainFormLogic::Environment{system, [this] {
-                                                                  return std::make_unique<MemoryStore>(key);
-                                                              }});
-        logic->FormCreate();
-        return logic;
-    }
-    std::string file(const std::string& name) const { return platform::pathText(work / name); }
-};
+using MainFormLogicTest = LogicFixture;
 
 TEST_F(MainFormLogicTest, StartsCentredWithTheStartTexts) {
     auto logic = start();

@@ -1,0 +1,20 @@
+#include "BackupActions.h"
+
+#include "platform/SystemDirs.h"
+#include "update/BackupRestore.h"
+
+namespace tessel::window {
+
+bool backupExists(const std::string& modFileName) {
+    return !modFileName.empty() && backupInfo(platform::pathFromText(modFileName)).exists();
+}
+
+void restoreWithConfirmation(const std::string& modFileName, Desktop& desktop, WindowView& view) {
+    const std::filesystem::path container = platform::pathFromText(modFileName);
+    if (!desktop.confirm(restoreQuestion(backupInfo(container))))
+        return;
+    restoreBackup(container);
+    view.setStatus(kStatusRestored);
+}
+
+}  // namespace tessel::window

@@ -1,0 +1,24 @@
+// The preview's run: lists the update through the zip component and lays it out over the
+// container as an update would, writing nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "PreviewReport.h"
+#include "update/UpdateHost.h"
+#include "update/ZipMaster.h"
+
+namespace tessel::window {
+
+struct PreviewRequest {
+    std::string updateFileName, modFileName;  // full paths, UTF-8
+    std::string updateCaption, modCaption;    // named in the warning when a file is missing
+};
+
+// The report, or nothing when a file is missing (host has then shown the update's warning).
+// Throws the update's errors: a damaged archive (already shown by the component when it is not
+// unattended), a container that cannot be read, a layout the merge would refuse.
+std::optional<PreviewReport> runPreview(const PreviewRequest& request, TZipMaster& zip, UpdateHost& host);
+
+}  // namespace tessel::window
