@@ -183,3 +183,141 @@ press Return  # the box is modal and has the focus
 wait_exit
 if wine reg query 'HKCU\Software\Varnholt\Tessel' >/dev/null 2>&1; then fail "settings written"; fi
 pass "missing UnzDll.dll: warning, program ended, nothing in the registry"
+
+# The ways in from outside: files on the command line and dropped on the window, and the context
+# menu with the preview and the restore of the backup. Screenshots of the menu and the preview.
+start_with() {
+    local dir="$1"
+    shift
+    (cd "$dir" && exec wine tessel.exe "$@" >/dev/null 2>&1) &
+    app=$!
+}
+field() { echo "$1" | cut -d'|' -f"$2"; }
+# The main window's client area on the screen: "left top".
+client_origin() {
+    local main width height left top
+    main="$(wait_for '^window TesselMainForm\|')"
+    read -r left top width height <<<"$(field "$main" 3)"
+    local border=$(((width - 417) / 2))
+    echo "$((left + border)) $((top + height - 179 - border))"
+}
+# Clicks item N of the N_ITEMS items of the open popup menu.
+click_menu_item() {
+    local menu left top width height
+    menu="$(wait_for '^window #32768\|')"
+    read -r left top width height <<<"$(field "$menu" 3)"
+    xdotool mousemove $((left + width / 2)) $((top + height * (2 * $1 - 1) / (2 * $2))) click 1
+    wait_gone '^window #32768\|'
+}
+ext="$out/extras"
+mkdir -p "$ext"
+cp "$out/seeds/container/two" "$ext/mymod.gob"
+cp "$out/seeds/listing/deflated" "$ext/fix.zip"
+cp "$ext/mymod.gob" "$out/original.gob"
+
+# 7. Files on the command line, one given relative to the program's directory: taken as chosen.
+start_with "$out/program" "$(winpath "$ext/fix.zip")" '..\extras\mymod.gob'
+wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+probe | grep -q -E '^control 1002\|Static\|Z:\\[^|]*\\fix\.zip\|' || { probe >&2; fail "update label"; }
+probe | grep -E '^control 1005\|Static\|Z:\\[^|]*\\mymod\.gob\|' | grep -v -q -F '\..\' ||
+    { probe >&2; fail "mod label: not the full path"; }
+pass "command line: both files taken, full paths, Ready to update"
+
+# 8. Right click over a button: the menu; its first item opens the preview, which writes nothing.
+click_at="$(centre_of 1008)"
+# shellcheck disable=SC2086
+xdotool mousemove $click_at click 3
+wait_for '^window #32768\|' >/dev/null
+sleep 0.3
+import -window root "$out/context-menu.png"
+click_menu_item 1 1
+preview="$(wait_for '^window #32770\|[^|]*fix\.zip')"
+sleep 0.3
+import -window root "$out/preview.png"
+probe list >"$out/preview-list.txt"
+# The rows: the new container's entries (as tessel-cli writes them) with what happens to each.
+wine "$bin/tessel-cli.exe" list "$(winpath "$out/cli/mymod.gob")" 2>/dev/null | tr -d '\r' |
+    awk -F'\t' '{print $3 "|" $2}' >"$out/expected-rows.txt"
+paste -d'|' <(cut -d'|' -f1 "$out/expected-rows.txt") <(printf 'replaced\nadded\nkept\n') \
+    <(cut -d'|' -f2 "$out/expected-rows.txt") | awk '{print "row " NR - 1 "|" $0}' >"$out/expected-list.txt"
+diff <(grep '^row ' "$out/preview-list.txt") "$out/expected-list.txt" ||
+    fail "preview rows differ from the container tessel-cli writes"
+grep -q -E '^list [0-9]+\|3 rows$' "$out/preview-list.txt" || fail "row count: $(head -1 "$out/preview-list.txt")"
+grep -q -E '^column 2\|[^|]+\|right\|' "$out/preview-list.txt" || fail "sizes not right-aligned"
+probe | grep -q -E '^control 1302\|Static\|\|.*\|hidden$' || { probe >&2; fail "warnings shown without any"; }
+probe | grep -q -E '^control 1300\|Static\|[^|]*1 replaced' || { probe >&2; fail "summary"; }
+press Escape
+wait_gone '^window #32770\|'
+cmp "$ext/mymod.gob" "$out/original.gob" || fail "the preview changed the container"
+[ ! -e "$ext/mymod.tmp" ] && [ ! -e "$ext/mymod.~go" ] || fail "the preview wrote a file"
+pass "right click: menu, preview of $(grep -c '^row ' "$out/preview-list.txt") rows (replaced, added, kept), nothing written, Esc closes"
+
+# 9. Update; then the Menu key offers the restore; the confirmation's default (Enter) is No.
+click 1008
+wait_for '^control 1011\|[^|]*\|Update completed\|' >/dev/null
+cmp "$ext/mymod.gob" "$out/cli/mymod.gob" || fail "container differs from tessel-cli's"
+cp "$ext/mymod.gob" "$out/updated.gob"
+press Menu
+menu="$(wait_for '^window #32768\|')"
+read -r origin_x origin_y <<<"$(client_origin)"
+[ "$(field "$menu" 3 | cut -d' ' -f1-2)" = "$((origin_x + 8)) $((origin_y + 8))" ] ||
+    fail "keyboard menu not at the client area ($origin_x $origin_y): $menu"
+click_menu_item 2 2
+wait_for '^window #32770\|Tessel - A JK/MOTS Mod Update Tool\|' >/dev/null
+probe | grep -q -E '^control 65535\|Static\|[^|]*mymod\.~go' || { probe >&2; fail "question names the backup"; }
+press Return
+wait_gone '^window #32770\|'
+cmp "$ext/mymod.gob" "$out/updated.gob" && cmp "$ext/mymod.~go" "$out/original.gob" || fail "No changed files"
+probe | grep -q -E '^control 1011\|[^|]*\|Update completed\|' || fail "No changed the status"
+pass "Menu key: menu at the client area; restore asked, Enter answers No, nothing changed"
+
+# 10. Shift+F10, Restore backup, Yes: the backup is the container again.
+press shift+F10
+wait_for '^window #32768\|' >/dev/null
+click_menu_item 2 2
+wait_for '^window #32770\|Tessel - A JK/MOTS Mod Update Tool\|' >/dev/null
+click 6  # Yes
+wait_for '^control 1011\|[^|]*\|Backup restored\|' >/dev/null
+cmp "$ext/mymod.gob" "$out/original.gob" || fail "container is not the backup"
+[ ! -e "$ext/mymod.~go" ] || fail "backup still there"
+pass "Shift+F10: restore answered Yes, the backup's bytes in place, backup gone"
+probe close >/dev/null
+wait_exit
+
+# 11. Files dropped on the window from outside (XDND, as a file manager drops): taken as chosen;
+# anything else refused with a warning.
+drop="$out/dropped"
+mkdir -p "$drop"
+cp "$out/seeds/container/two" "$drop/mymod.gob"
+cp "$out/seeds/listing/deflated" "$drop/fix.zip"
+echo notes >"$drop/notes.txt"
+start "$out/program"
+wait_for '^control 1011\|[^|]*\|Select an update and a mod file\|' >/dev/null
+# A right click on the status bar: one menu, its item greyed without files, Esc closes it.
+click_at="$(centre_of 1011)"
+# shellcheck disable=SC2086
+xdotool mousemove $click_at click 3
+wait_for '^window #32768\|' >/dev/null
+sleep 0.3
+import -window root "$out/context-menu-greyed.png"
+press Escape
+wait_gone '^window #32768\|'
+sleep 0.5
+probe | grep -q -E '^window #32768\|' && fail "a second menu opened"
+pass "right click on the status bar: one menu, Esc closes it"
+read -r origin_x origin_y <<<"$(client_origin)"
+python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/mymod.gob" ||
+    fail "drop not taken"
+wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+probe | grep -q -E '^control 1002\|Static\|[^|]*\\dropped\\fix\.zip\|' || { probe >&2; fail "dropped update"; }
+probe | grep -q -E '^control 1005\|Static\|[^|]*\\dropped\\mymod\.gob\|' || { probe >&2; fail "dropped mod"; }
+python3 tests/win32/xdnd_drop.py $((origin_x + 60)) $((origin_y + 140)) "$drop/notes.txt" || fail "drop not taken"
+wait_for '^window #32770\|Warning\|' >/dev/null
+probe | grep -q -E '^control 65535\|Static\|[^|]*notes\.txt' || { probe >&2; fail "refusal names the file"; }
+press Return
+wait_gone '^window #32770\|Warning\|'
+probe | grep -q -E '^control 1002\|Static\|[^|]*\\dropped\\fix\.zip\|' || fail "refused drop changed the choice"
+cmp "$drop/mymod.gob" "$out/seeds/container/two" || fail "a drop changed the container"
+pass "drop: a .zip and a .gob taken, a .txt refused with a warning"
+probe close >/dev/null
+wait_exit

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "PreviewDialog.h"
 #include "Text.h"
 #include "window/Texts.h"
 
@@ -85,11 +86,13 @@ void Win32Desktop::showAbout() {
     showAboutBox(instance_, owner_, *this);
 }
 
-// Placeholders until the window has its own: no question is asked (No) and no preview shown.
-bool Win32Desktop::confirm(const std::string&) {
-    return false;
+bool Win32Desktop::confirm(const std::string& text) {
+    return MessageBoxW(owner_, wide(text).c_str(), wide(window::kApplicationTitle).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-void Win32Desktop::showPreview(const window::PreviewReport&) {}
+void Win32Desktop::showPreview(const window::PreviewReport& report) {
+    showPreviewDialog(instance_, owner_, report);
+}
 
 }  // namespace tessel::win32

@@ -1,5 +1,5 @@
 // The window logic's desktop on Windows: message boxes, the open-file dialogs, the password
-// dialog, the shell's open action and the about box.
+// dialog, the shell's open action, the about box, Yes/No questions and the update's preview.
 #pragma once
 
 #include <windows.h>

@@ -1,10 +1,14 @@
 #include "MainWindow.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include <vector>
 
+#include "ContextMenu.h"
 #include "Dpi.h"
+#include "OutsideFiles.h"
 #include "Resource.h"
 #include "Text.h"
 #include "window/Layout.h"
@@ -15,6 +19,7 @@ namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // a fixed frame
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+constexpr UINT kStatusMenuMessage = WM_APP + 1;  // the menu for a right click on the status bar
 
 struct ControlClass {
     window::Control control;
@@ -74,6 +79,7 @@ MainWindow::MainWindow(HINSTANCE instance, Win32Desktop& desktop,
                               outer.cy, nullptr, nullptr, instance, this);
     font_ = windowFont(11);
     buildControls();
+    DragAcceptFiles(window_, TRUE);  // for the window and every control on it
     desktop.setOwner(window_);
     logic_ = std::make_unique<window::MainFormLogic>(*this, desktop, std::move(environment));
     logic_->FormCreate();
@@ -217,8 +223,48 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self->handle(message, wParam, lParam);
 }
 
+void MainWindow::showContextMenu(POINT point) {
+    if (const auto command = trackContextMenu(window_, point, logic_->ContextMenuItems()))
+        logic_->MenuCommandClick(*command);
+}
+
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_DROPFILES: {
+            const std::vector<std::string> paths = droppedFiles(HDROP(wParam));
+            if (logic_)
+                logic_->OpenFiles(paths);
+            return 0;
+        }
+        case WM_CONTEXTMENU: {
+            if (!logic_)
+                break;
+            // The caption and the frame keep their system menu.
+            const bool keyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+            if (!keyboard && SendMessageW(window_, WM_NCHITTEST, 0, lParam) != HTCLIENT)
+                break;
+            statusClick_.reset();
+            showContextMenu(contextMenuPoint(window_, lParam));
+            return 0;
+        }
+        case WM_NOTIFY: {
+            // The status bar tells of a right click with a notice; some versions of it then send
+            // WM_CONTEXTMENU as well, at once. The menu opens once, after the click is handled.
+            const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+            if (notice->idFrom == IDC_STATUS && notice->code == NM_RCLICK) {
+                const DWORD at = GetMessagePos();
+                statusClick_ = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+                PostMessageW(window_, kStatusMenuMessage, 0, 0);
+            }
+            break;
+        }
+        case kStatusMenuMessage:
+            if (logic_ && statusClick_) {
+                const POINT point = *statusClick_;
+                statusClick_.reset();
+                showContextMenu(point);
+            }
+            return 0;
         case WM_COMMAND:
             if (!logic_ || HIWORD(wParam) != BN_CLICKED)
                 break;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Desktop.h"
@@ -50,6 +51,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void showContextMenu(POINT point);
     void buildControls();
     HWND control(int id) const { return GetDlgItem(window_, id); }
     HWND label(window::FileKind kind) const;
@@ -64,6 +66,9 @@ private:
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     LampImages lamps_;
+    // A right click on the status bar, told by its notice, for the menu unless the click also
+    // comes as WM_CONTEXTMENU.
+    std::optional<POINT> statusClick_;
     std::unique_ptr<window::MainFormLogic> logic_;
 };
 

@@ -5,6 +5,7 @@
 
 #define IDD_ABOUT 100
 #define IDD_PASSWORD 101
+#define IDD_PREVIEW 102
 
 // Main window controls, in tab order.
 #define IDC_UPDATE_GROUP 1001
@@ -25,3 +26,9 @@
 // Password dialog.
 #define IDC_PASSWORD_TEXT 1200
 #define IDC_PASSWORD_EDIT 1201
+
+// Preview dialog.
+#define IDC_PREVIEW_SUMMARY 1300
+#define IDC_PREVIEW_ICON 1301
+#define IDC_PREVIEW_WARNINGS 1302
+#define IDC_PREVIEW_LIST 1303

@@ -5,6 +5,7 @@
 
 #include "Desktop.h"
 #include "MainWindow.h"
+#include "OutsideFiles.h"
 #include "RegistryStore.h"
 #include "window/StartupCheck.h"
 
@@ -23,6 +24,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         return 0;  // the unzip library is missing: nothing shown, nothing stored
     ShowWindow(form.handle(), show);
     UpdateWindow(form.handle());
+    // Files named on the command line ("Open with"), taken as if dropped on the window.
+    if (std::vector<std::string> files = win32::commandLineFiles(); !files.empty())
+        form.logic().OpenFiles(files);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
