@@ -321,3 +321,49 @@ cmp "$drop/mymod.gob" "$out/seeds/container/two" || fail "a drop changed the con
 pass "drop: a .zip and a .gob taken, a .txt refused with a warning"
 probe close >/dev/null
 wait_exit
+
+# 12. An update packed one folder too deep: the preview warns above its list; the dialog stands
+# centred over the window and grows with its frame.
+deep="$out/deep"
+mkdir -p "$deep"
+cp "$out/seeds/container/two" "$deep/mymod.gob"
+python3 - "$deep/fix.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("MyMod/mat/wall.mat", b"wall" * 10)
+    z.writestr("MyMod/cog/door.cog", b"door")
+PY
+start_with "$out/program" "$(winpath "$deep/fix.zip")" "$(winpath "$deep/mymod.gob")"
+main="$(wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null && wait_for '^window TesselMainForm\|')"
+press Menu
+wait_for '^window #32768\|' >/dev/null
+click_menu_item 1 1
+preview="$(wait_for '^window #32770\|[^|]*fix\.zip')"
+sleep 0.3
+import -window root "$out/preview-warnings.png"
+probe | grep -q -E '^control 1302\|Static\|[^|]*inside the folder "MyMod\\"[^|]*\|[^|]*\|centre [0-9]+ [0-9]+$' ||
+    { probe >&2; fail "warning not shown"; }
+probe | grep -q -E '^control 1301\|Static\|[^|]*\|[^|]*\|centre [0-9]+ [0-9]+$' || fail "warning icon not shown"
+read -r main_left main_top main_width main_height <<<"$(field "$main" 3)"
+read -r left top width height <<<"$(field "$preview" 3)"
+[ $((2 * left + width - 2 * main_left - main_width)) -ge -1 ] &&
+    [ $((2 * left + width - 2 * main_left - main_width)) -le 1 ] &&
+    [ $((2 * top + height - 2 * main_top - main_height)) -ge -1 ] &&
+    [ $((2 * top + height - 2 * main_top - main_height)) -le 1 ] || fail "preview not centred: $preview / $main"
+list_before="$(probe | grep -m1 -E '^control 1303\|' | cut -d'|' -f4)"
+close_before="$(probe | grep -m1 -E '^control 2\|' | cut -d'|' -f4)"
+xdotool mousemove $((left + width - 2)) $((top + height - 2)) mousedown 1 sleep 0.2 \
+    mousemove $((left + width + 60)) $((top + height + 40)) sleep 0.2 mousemove $((left + width + 118)) \
+    $((top + height + 78)) sleep 0.2 mouseup 1
+wait_for "^window #32770\|[^|]*fix\.zip[^|]*\|$left $top $((width + 120)) $((height + 80))\|" >/dev/null
+read -r x y w h <<<"$list_before"
+probe | grep -q -E "^control 1303\|[^|]*\|[^|]*\|$x $y $((w + 120)) $((h + 80))\|" || { probe >&2; fail "list did not grow"; }
+read -r x y w h <<<"$close_before"
+probe | grep -q -E "^control 2\|[^|]*\|[^|]*\|$((x + 120)) $((y + 80)) $w $h\|" || { probe >&2; fail "Close did not move"; }
+import -window root "$out/preview-larger.png"
+click 2
+wait_gone '^window #32770\|'
+cmp "$deep/mymod.gob" "$out/seeds/container/two" || fail "the preview changed the container"
+pass "preview: folder warning above the list, centred over the window, list grows with the frame, Close"
+probe close >/dev/null
+wait_exit
