@@ -27,7 +27,8 @@ constexpr int kSizeColumn = 2;    // name, action, size: the sizes line up on th
 
 struct PreviewState {
     const window::PreviewReport* report;
-    std::vector<int> contentWidths;  // each column's widest text, header included
+    std::vector<std::vector<std::wstring>> cells;  // by row, then column: the list asks for them
+    std::vector<int> contentWidths;                // each column's widest text, header included
     HICON warningIcon = nullptr;
 };
 
@@ -105,13 +106,36 @@ std::wstring cellText(const window::PreviewRow& row, std::size_t column) {
     return {};
 }
 
-int textWidth(HWND list, const std::wstring& text) {
-    return int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, LPARAM(text.c_str())));
-}
+// Measures texts in a control's font.
+class TextMeasure {
+public:
+    explicit TextMeasure(HWND control) : control_(control), dc_(GetDC(control)) {
+        old_ = SelectObject(dc_, HFONT(SendMessageW(control, WM_GETFONT, 0, 0)));
+    }
+    ~TextMeasure() {
+        SelectObject(dc_, old_);
+        ReleaseDC(control_, dc_);
+    }
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
 
+    int width(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.c_str(), int(text.size()), &size);
+        return size.cx;
+    }
+
+private:
+    HWND control_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// The list holds no texts itself (it is virtual): it asks for each cell as it draws it.
 void fillList(HWND list, PreviewState& state) {
     const window::PreviewReport& report = *state.report;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const TextMeasure measure(list);
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
         std::wstring header = wide(report.columns[c]);
         LVCOLUMNW column{};
@@ -120,28 +144,30 @@ void fillList(HWND list, PreviewState& state) {
         column.pszText = header.data();
         column.iSubItem = int(c);
         SendMessageW(list, LVM_INSERTCOLUMNW, c, LPARAM(&column));
-        state.contentWidths.push_back(textWidth(list, header));
+        state.contentWidths.push_back(measure.width(header));
     }
-
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list, LVM_SETITEMCOUNT, report.rows.size(), 0);
-    for (std::size_t r = 0; r < report.rows.size(); ++r) {
+    state.cells.reserve(report.rows.size());
+    for (const window::PreviewRow& row : report.rows) {
+        std::vector<std::wstring>& cells = state.cells.emplace_back();
         for (std::size_t c = 0; c < report.columns.size(); ++c) {
-            std::wstring text = cellText(report.rows[r], c);
-            state.contentWidths[c] = std::max(state.contentWidths[c], textWidth(list, text));
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = int(r);
-            item.iSubItem = int(c);
-            item.pszText = text.data();
-            SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r, LPARAM(&item));
+            cells.push_back(cellText(row, c));
+            state.contentWidths[c] = std::max(state.contentWidths[c], measure.width(cells.back()));
         }
     }
+    SendMessageW(list, LVM_SETITEMCOUNT, state.cells.size(), 0);
     for (std::size_t c = 0; c < state.contentWidths.size(); ++c) {
         state.contentWidths[c] += scaled(kCellPadding);
         SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(state.contentWidths[c], 0));
     }
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void giveCellText(const PreviewState& state, LVITEMW& item) {
+    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0)
+        return;
+    const std::size_t row = std::size_t(item.iItem), column = std::size_t(item.iSubItem);
+    const std::wstring* text =
+        row < state.cells.size() && column < state.cells[row].size() ? &state.cells[row][column] : nullptr;
+    lstrcpynW(item.pszText, text ? text->c_str() : L"", item.cchTextMax);
 }
 
 // Centred over owner, kept on owner's screen.
@@ -202,6 +228,14 @@ INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest.cx, smallest.cy};
             return TRUE;
         }
+        case WM_NOTIFY: {
+            auto* notice = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+            if (state && notice->hdr.idFrom == IDC_PREVIEW_LIST && notice->hdr.code == LVN_GETDISPINFOW) {
+                giveCellText(*state, notice->item);
+                return TRUE;
+            }
+            break;
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
                 EndDialog(dialog, IDCANCEL);
@@ -215,7 +249,7 @@ INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void showPreviewDialog(HINSTANCE instance, HWND owner, const window::PreviewReport& report) {
-    PreviewState state{&report, {}, nullptr};
+    PreviewState state{&report, {}, {}, nullptr};
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PREVIEW), owner, previewProc, LPARAM(&state));
 }
 
