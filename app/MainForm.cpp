@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -167,6 +170,8 @@ void TMainForm::buildControls() {
     StatusBar->setDrawPanel(
         [this](QPainter& p, int panel, const QRect& r) { StatusBarDrawPanel(p, panel, r); });
 
+    setAcceptDrops(true);
+
     setTabOrder(SelectUpdateButton, SelectModButton);
     setTabOrder(SelectModButton, BackupBox);
     setTabOrder(BackupBox, UpdateButton);
@@ -191,6 +196,67 @@ QString& TMainForm::fileNameOf(window::FileKind kind) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     logic_->FormClose();
     event->accept();
+}
+
+namespace {
+
+// The dragged local files as full paths, or nothing when anything else is among them.
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return files;
+}
+
+}  // namespace
+
+void TMainForm::OpenFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(toCore(path));
+    logic_->OpenFiles(files);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!running() && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Taken once the drop has ended, so a warning box does not hold up the program it came from.
+    QMetaObject::invokeMethod(
+        this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    for (const window::MenuItem& item : logic_->ContextMenuItems()) {
+        QAction* action = menu.addAction(fromCore(item.text));
+        action->setEnabled(item.enabled);
+        action->setData(static_cast<int>(item.command));
+    }
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key: below the top left corner of the control that has the focus.
+        const QWidget* focus = focusWidget() ? focusWidget() : this;
+        at = focus->mapToGlobal(QPoint(0, focus->height()));
+    }
+    event->accept();
+    if (const QAction* chosen = menu.exec(at))
+        logic_->MenuCommandClick(static_cast<window::MenuCommand>(chosen->data().toInt()));
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {

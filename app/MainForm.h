@@ -74,9 +74,16 @@ public:
     void AboutButtonClick() { logic_->AboutButtonClick(); }
     void HelpButtonClick() { logic_->HelpButtonClick(); }
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
+    // Files given from outside (full paths): dropped, or named on the command line.
+    void OpenFiles(const QStringList& paths);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Local files dragged over the window are taken when dropped; anything else is not accepted.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Right click or the Menu key: the window's context menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class View;

@@ -39,6 +39,7 @@ TPreviewDialog::TPreviewDialog(const window::PreviewReport& report, QWidget* par
     for (const std::string& column : report.columns)
         headers << fromCore(column);
     EntryList->setHeaderLabels(headers);
+    EntryList->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);  // sizes line up right
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(report.rows.size()));
     for (const window::PreviewRow& row : report.rows) {

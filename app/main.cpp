@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CommandLine.h"
 #include "Desktop.h"
 #include "MainForm.h"
 #include "about/AboutForm.h"
@@ -15,12 +16,17 @@ using namespace tessel::app;
 namespace {
 
 const char* const kHelp =
-    "Usage: tessel [OPTION]\n"
+    "Usage: tessel [OPTION]... [FILE]...\n"
     "Tessel - A JK/MOTS Mod Update Tool.\n"
     "\n"
     "Opens the window that puts every file of a ZIP update into a JK/MOTS mod container\n"
     "(.gob, .goo): select the update and the container, then press Update. The old container\n"
     "is kept as a backup (.~go) while \"Create backup file\" is checked.\n"
+    "\n"
+    "Each FILE is taken as if chosen in the window: a .zip file as the update, a .gob or .goo\n"
+    "file as the mod file. Files can also be dropped on the window. Its context menu (right\n"
+    "click, or the Menu key) previews what the update will do, writing nothing, and puts the\n"
+    "mod file's backup back in its place.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
@@ -61,5 +67,9 @@ int main(int argc, char** argv) {
     if (form.terminationRequested())
         return 0;  // the unzip library is missing
     form.show();
+    const QStringList files = filesFromArguments(QApplication::arguments());
+    if (!files.isEmpty())
+        QMetaObject::invokeMethod(
+            &form, [&form, files] { form.OpenFiles(files); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -227,7 +227,7 @@ TEST_F(LogicFixture, ARestoreThatFailsIsReportedAndChangesNothing) {
     desktop.answers = {true};
     logic->MenuCommandClick(MenuCommand::RestoreBackup);
     ASSERT_EQ(desktop.errors.size(), 1u);
-    EXPECT_NE(desktop.errors[0].find("in use"), std::string::npos) << desktop.errors[0];
+    EXPECT_EQ(desktop.errors[0].rfind("Cannot open file " + file("mymod.gob") + "\n", 0), 0u) << desktop.errors[0];
     EXPECT_EQ(readFile(work / "mymod.gob"), updated);
     EXPECT_EQ(readFile(work / "mymod.~go"), "backup");
     EXPECT_EQ(view.status, "Select an update file");
