@@ -215,13 +215,17 @@ cp "$out/seeds/container/two" "$ext/mymod.gob"
 cp "$out/seeds/listing/deflated" "$ext/fix.zip"
 cp "$ext/mymod.gob" "$out/original.gob"
 
-# 7. Files on the command line, one given relative to the program's directory: taken as chosen.
-start_with "$out/program" "$(winpath "$ext/fix.zip")" '..\extras\mymod.gob'
+# 7. Files on the command line, one given relative to the program's directory: taken as chosen;
+# options other than --help and --version passed over; --version answered without a window.
+version="$(cd "$out/program" && wine tessel.exe --version 2>/dev/null | tr -d '\r')"
+[[ "$version" =~ ^tessel\ \(Tessel\)\ [0-9.]+$ ]] || fail "--version: $version"
+start_with "$out/program" --an-option "$(winpath "$ext/fix.zip")" '..\extras\mymod.gob'
 wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+probe | grep -q -E '^window #32770\|' && fail "a box opened for the command line"
 probe | grep -q -E '^control 1002\|Static\|Z:\\[^|]*\\fix\.zip\|' || { probe >&2; fail "update label"; }
 probe | grep -E '^control 1005\|Static\|Z:\\[^|]*\\mymod\.gob\|' | grep -v -q -F '\..\' ||
     { probe >&2; fail "mod label: not the full path"; }
-pass "command line: both files taken, full paths, Ready to update"
+pass "command line: $version; both files taken, full paths, an option passed over, Ready to update"
 
 # 8. Right click over a button: the menu; its first item opens the preview, which writes nothing.
 click_at="$(centre_of 1008)"

@@ -8,7 +8,7 @@
 
 #include "ContextMenu.h"
 #include "Dpi.h"
-#include "OutsideFiles.h"
+#include "DroppedFiles.h"
 #include "Resource.h"
 #include "Text.h"
 #include "window/Layout.h"

@@ -3,15 +3,21 @@
 
 #include <commctrl.h>
 
+#include "CommandLine.h"
 #include "Desktop.h"
 #include "MainWindow.h"
-#include "OutsideFiles.h"
 #include "RegistryStore.h"
 #include "window/StartupCheck.h"
 
 using namespace tessel;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    // --help and --version are answered before any window exists.
+    const win32::CommandLine commandLine = win32::processCommandLine();
+    if (const std::string answer = win32::commandLineAnswer(commandLine); !answer.empty()) {
+        win32::tellUser(answer);
+        return 0;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -25,8 +31,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     ShowWindow(form.handle(), show);
     UpdateWindow(form.handle());
     // Files named on the command line ("Open with"), taken as if dropped on the window.
-    if (std::vector<std::string> files = win32::commandLineFiles(); !files.empty())
-        form.logic().OpenFiles(files);
+    if (!commandLine.files.empty())
+        form.logic().OpenFiles(commandLine.files);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
