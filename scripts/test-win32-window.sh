@@ -185,7 +185,8 @@ if wine reg query 'HKCU\Software\Varnholt\Tessel' >/dev/null 2>&1; then fail "se
 pass "missing UnzDll.dll: warning, program ended, nothing in the registry"
 
 # The ways in from outside: files on the command line and dropped on the window, and the context
-# menu with the preview and the restore of the backup. Screenshots of the menu and the preview.
+# menu with the preview and the restore of the backup. Screenshots of the menu, the preview and the
+# restore question.
 start_with() {
     local dir="$1"
     shift
@@ -269,6 +270,7 @@ read -r origin_x origin_y <<<"$(client_origin)"
 click_menu_item 2 2
 wait_for '^window #32770\|Tessel - A JK/MOTS Mod Update Tool\|' >/dev/null
 probe | grep -q -E '^control 65535\|Static\|[^|]*mymod\.~go' || { probe >&2; fail "question names the backup"; }
+import -window root "$out/restore-question.png"
 press Return
 wait_gone '^window #32770\|'
 cmp "$ext/mymod.gob" "$out/updated.gob" && cmp "$ext/mymod.~go" "$out/original.gob" || fail "No changed files"
