@@ -14,6 +14,7 @@ cp "$bin/tessel.exe" "$out/alone/"  # without the unzip library
 probe_exe="$bin/window_probe.exe"
 
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8  # file names beyond ASCII pass between Wine and X as UTF-8
 unset WAYLAND_DISPLAY
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -294,7 +295,7 @@ wait_exit
 # anything else refused with a warning.
 drop="$out/dropped"
 mkdir -p "$drop"
-cp "$out/seeds/container/two" "$drop/mymod.gob"
+cp "$out/seeds/container/two" "$drop/Mod ä.gob"  # a space and a letter beyond ASCII
 cp "$out/seeds/listing/deflated" "$drop/fix.zip"
 echo notes >"$drop/notes.txt"
 start "$out/program"
@@ -312,19 +313,22 @@ sleep 0.5
 probe | grep -q -E '^window #32768\|' && fail "a second menu opened"
 pass "right click on the status bar: one menu, Esc closes it"
 read -r origin_x origin_y <<<"$(client_origin)"
-python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/mymod.gob" ||
+python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/Mod ä.gob" ||
     fail "drop not taken"
 wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
 probe | grep -q -E '^control 1002\|Static\|[^|]*\\dropped\\fix\.zip\|' || { probe >&2; fail "dropped update"; }
-probe | grep -q -E '^control 1005\|Static\|[^|]*\\dropped\\mymod\.gob\|' || { probe >&2; fail "dropped mod"; }
+probe | grep -q -E '^control 1005\|Static\|[^|]*\\dropped\\Mod ä\.gob\|' || { probe >&2; fail "dropped mod"; }
 python3 tests/win32/xdnd_drop.py $((origin_x + 60)) $((origin_y + 140)) "$drop/notes.txt" || fail "drop not taken"
 wait_for '^window #32770\|Warning\|' >/dev/null
 probe | grep -q -E '^control 65535\|Static\|[^|]*notes\.txt' || { probe >&2; fail "refusal names the file"; }
 press Return
 wait_gone '^window #32770\|Warning\|'
 probe | grep -q -E '^control 1002\|Static\|[^|]*\\dropped\\fix\.zip\|' || fail "refused drop changed the choice"
-cmp "$drop/mymod.gob" "$out/seeds/container/two" || fail "a drop changed the container"
-pass "drop: a .zip and a .gob taken, a .txt refused with a warning"
+cmp "$drop/Mod ä.gob" "$out/seeds/container/two" || fail "a drop changed the container"
+click 1008
+wait_for '^control 1011\|[^|]*\|Update completed\|' >/dev/null
+cmp "$drop/Mod ä.gob" "$out/cli/mymod.gob" || fail "container differs from tessel-cli's"
+pass "drop: a .zip and a .gob (\"Mod ä.gob\") taken and updated as tessel-cli does, a .txt refused with a warning"
 probe close >/dev/null
 wait_exit
 
