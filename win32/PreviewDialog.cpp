@@ -29,19 +29,38 @@ struct PreviewState {
     const window::PreviewReport* report;
     std::vector<std::vector<std::wstring>> cells;  // by row, then column: the list asks for them
     std::vector<int> contentWidths;                // each column's widest text, header included
-    HICON warningIcon = nullptr;
 };
 
-// The height that text takes when wrapped to width in control's font.
-int wrappedHeight(HWND control, const std::wstring& text, int width) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, HFONT(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT r{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return r.bottom - r.top;
-}
+// Measures texts in a control's font.
+class TextMeasure {
+public:
+    explicit TextMeasure(HWND control) : control_(control), dc_(GetDC(control)) {
+        old_ = SelectObject(dc_, HFONT(SendMessageW(control, WM_GETFONT, 0, 0)));
+    }
+    ~TextMeasure() {
+        SelectObject(dc_, old_);
+        ReleaseDC(control_, dc_);
+    }
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
+    int width(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.c_str(), int(text.size()), &size);
+        return size.cx;
+    }
+    // The height that text takes when wrapped to width.
+    int wrappedHeight(const std::wstring& text, int width) const {
+        RECT r{0, 0, width, 0};
+        DrawTextW(dc_, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return r.bottom - r.top;
+    }
+
+private:
+    HWND control_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 void move(HWND control, int left, int top, int width, int height) {
     SetWindowPos(control, nullptr, left, top, std::max(width, 0), std::max(height, 0),
@@ -68,7 +87,7 @@ void layOut(HWND dialog, const PreviewState& state) {
     const int width = client.right - 2 * margin;
 
     HWND summary = GetDlgItem(dialog, IDC_PREVIEW_SUMMARY);
-    const int summaryHeight = wrappedHeight(summary, wide(state.report->summary), width);
+    const int summaryHeight = TextMeasure(summary).wrappedHeight(wide(state.report->summary), width);
     move(summary, margin, margin, width, summaryHeight);
     int top = margin + summaryHeight + gap;
 
@@ -78,7 +97,8 @@ void layOut(HWND dialog, const PreviewState& state) {
         const int textLeft = margin + icon + gap;
         std::vector<wchar_t> buffer(std::size_t(GetWindowTextLengthW(text)) + 1, L'\0');
         GetWindowTextW(text, buffer.data(), int(buffer.size()));
-        const int textHeight = wrappedHeight(text, buffer.data(), client.right - margin - textLeft);
+        const int textHeight =
+            TextMeasure(text).wrappedHeight(buffer.data(), client.right - margin - textLeft);
         move(GetDlgItem(dialog, IDC_PREVIEW_ICON), margin, top, icon, icon);
         move(text, textLeft, top, client.right - margin - textLeft, textHeight);
         top += std::max(icon, textHeight) + gap;
@@ -105,31 +125,6 @@ std::wstring cellText(const window::PreviewRow& row, std::size_t column) {
     }
     return {};
 }
-
-// Measures texts in a control's font.
-class TextMeasure {
-public:
-    explicit TextMeasure(HWND control) : control_(control), dc_(GetDC(control)) {
-        old_ = SelectObject(dc_, HFONT(SendMessageW(control, WM_GETFONT, 0, 0)));
-    }
-    ~TextMeasure() {
-        SelectObject(dc_, old_);
-        ReleaseDC(control_, dc_);
-    }
-    TextMeasure(const TextMeasure&) = delete;
-    TextMeasure& operator=(const TextMeasure&) = delete;
-
-    int width(const std::wstring& text) const {
-        SIZE size{};
-        GetTextExtentPoint32W(dc_, text.c_str(), int(text.size()), &size);
-        return size.cx;
-    }
-
-private:
-    HWND control_;
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 // The list holds no texts itself (it is virtual): it asks for each cell as it draws it.
 void fillList(HWND list, PreviewState& state) {
@@ -200,9 +195,10 @@ void initPreview(HWND dialog, PreviewState& state) {
     ShowWindow(GetDlgItem(dialog, IDC_PREVIEW_WARNINGS), show);
     ShowWindow(GetDlgItem(dialog, IDC_PREVIEW_ICON), show);
     if (!report.warnings.empty()) {
-        state.warningIcon = HICON(
-            LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, scaled(kIconSize), scaled(kIconSize), LR_SHARED));
-        SendDlgItemMessageW(dialog, IDC_PREVIEW_ICON, STM_SETICON, WPARAM(state.warningIcon), 0);
+        // A shared icon: the system owns it.
+        const HANDLE icon =
+            LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, scaled(kIconSize), scaled(kIconSize), LR_SHARED);
+        SendDlgItemMessageW(dialog, IDC_PREVIEW_ICON, STM_SETICON, WPARAM(icon), 0);
     }
     HWND list = GetDlgItem(dialog, IDC_PREVIEW_LIST);
     fillList(list, state);
@@ -249,7 +245,7 @@ INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void showPreviewDialog(HINSTANCE instance, HWND owner, const window::PreviewReport& report) {
-    PreviewState state{&report, {}, {}, nullptr};
+    PreviewState state{&report, {}, {}};
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PREVIEW), owner, previewProc, LPARAM(&state));
 }
 
