@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Win32 window (tessel.exe) under Wine on a virtual screen: driven with real clicks and keys
 # through xdotool, read back with the window probe. Needs scripts/windows-build.sh to have run.
-# Screenshots of the main window and the about box are left in build-windows/window-test/.
+# Screenshots of the main window, the about box, the context menu, the preview and the restore
+# question are left in build-windows/window-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh windows window
@@ -311,8 +312,16 @@ press Escape
 wait_gone '^window #32768\|'
 sleep 0.5
 probe | grep -q -E '^window #32768\|' && fail "a second menu opened"
-pass "right click on the status bar: one menu, Esc closes it"
 read -r origin_x origin_y <<<"$(client_origin)"
+# Over a file label inside its group box, and over the bare window.
+for at in "$(centre_of 1005)" "$((origin_x + 190)) $((origin_y + 137))"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $at click 3
+    wait_for '^window #32768\|' >/dev/null
+    press Escape
+    wait_gone '^window #32768\|'
+done
+pass "right click on the status bar (one menu), on a label and on the bare window; Esc closes it"
 python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/Mod ä.gob" ||
     fail "drop not taken"
 wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
