@@ -222,12 +222,15 @@ TEST_F(LogicFixture, ARestoreThatFailsIsReportedAndChangesNothing) {
     writeFile(work / "mymod.~go", "backup");
     auto logic = start();
     logic->OpenFiles({file("mymod.gob")});
-    platform::File game;  // the game holds the container open
-    ASSERT_TRUE(game.open(work / "mymod.gob", platform::File::Mode::ReadExclusive));
-    desktop.answers = {true};
-    logic->MenuCommandClick(MenuCommand::RestoreBackup);
+    {
+        platform::File game;  // the game holds the container open
+        ASSERT_TRUE(game.open(work / "mymod.gob", platform::File::Mode::ReadExclusive));
+        desktop.answers = {true};
+        logic->MenuCommandClick(MenuCommand::RestoreBackup);
+    }
     ASSERT_EQ(desktop.errors.size(), 1u);
-    EXPECT_EQ(desktop.errors[0].rfind("Cannot open file " + file("mymod.gob") + "\n", 0), 0u) << desktop.errors[0];
+    EXPECT_EQ(desktop.errors[0].rfind("Cannot open file " + file("mymod.gob") + "\n", 0), 0u)
+        << desktop.errors[0];
     EXPECT_EQ(readFile(work / "mymod.gob"), updated);
     EXPECT_EQ(readFile(work / "mymod.~go"), "backup");
     EXPECT_EQ(view.status, "Select an update file");
