@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <memory>
-
+#include <optional>
 #include <string>
 #include <vector>
 
