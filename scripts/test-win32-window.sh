@@ -212,6 +212,14 @@ click_menu_item() {
     xdotool mousemove $((left + width / 2)) $((top + height * (2 * $1 - 1) / (2 * $2))) click 1
     wait_gone '^window #32768\|'
 }
+# The text colours of the open popup menu's items: enabled ones are drawn black, greyed ones grey.
+menu_colours() {
+    local menu left top width height
+    menu="$(wait_for '^window #32768\|')"
+    read -r left top width height <<<"$(field "$menu" 3)"
+    import -window root -crop "$((width - 8))x$((height - 8))+$((left + 4))+$((top + 4))" +repage png:- |
+        convert png:- -format %c histogram:info:- | grep -o -E '#000000|#808080' | sort -u | tr '\n' ' '
+}
 ext="$out/extras"
 mkdir -p "$ext"
 cp "$out/seeds/container/two" "$ext/mymod.gob"
@@ -237,6 +245,7 @@ xdotool mousemove $click_at click 3
 wait_for '^window #32768\|' >/dev/null
 sleep 0.3
 import -window root "$out/context-menu.png"
+[ "$(menu_colours)" = "#000000 " ] || fail "menu item not drawn enabled: $(menu_colours)"
 click_menu_item 1 1
 preview="$(wait_for '^window #32770\|[^|]*fix\.zip')"
 sleep 0.3
@@ -257,7 +266,7 @@ press Escape
 wait_gone '^window #32770\|'
 cmp "$ext/mymod.gob" "$out/original.gob" || fail "the preview changed the container"
 [ ! -e "$ext/mymod.tmp" ] && [ ! -e "$ext/mymod.~go" ] || fail "the preview wrote a file"
-pass "right click: menu, preview of $(grep -c '^row ' "$out/preview-list.txt") rows (replaced, added, kept), nothing written, Esc closes"
+pass "right click: menu (item drawn enabled), preview of $(grep -c '^row ' "$out/preview-list.txt") rows (replaced, added, kept), nothing written, Esc closes"
 
 # 9. Update; then the Menu key offers the restore; the confirmation's default (Enter) is No.
 click 1008
@@ -308,6 +317,7 @@ xdotool mousemove $click_at click 3
 wait_for '^window #32768\|' >/dev/null
 sleep 0.3
 import -window root "$out/context-menu-greyed.png"
+[ "$(menu_colours)" = "#808080 " ] || fail "menu item not greyed: $(menu_colours)"
 press Escape
 wait_gone '^window #32768\|'
 sleep 0.5
@@ -321,7 +331,7 @@ for at in "$(centre_of 1005)" "$((origin_x + 190)) $((origin_y + 137))"; do
     press Escape
     wait_gone '^window #32768\|'
 done
-pass "right click on the status bar (one menu), on a label and on the bare window; Esc closes it"
+pass "right click on the status bar (one menu, greyed item), on a label and on the bare window; Esc closes it"
 python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/Mod ä.gob" ||
     fail "drop not taken"
 wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
