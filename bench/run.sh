@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds tessel-cli and benchmarks it against copying the container plus unzip -p of the update,
 # with and without flushing the copy to the disk.
-# Usage: bench/run.sh [--scaling] [--runs N] [--only CASE] [--compare OTHER_CLI]
+# Usage: bench/run.sh [--scaling] [--runs N] [--only CASE] [--compare OTHER_CLI]...
 # The data lives in build-bench/ (the build's file system) and is removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -223,6 +223,39 @@ TEST(Merge, NamesOfUpToOneHundredTwentySevenBytesFit) {
     EXPECT_EQ(rebuilt.substr(16 + 8, 128), name + '\0');
 }
 
+TEST(Merge, UpdateUnpackedWhileLargeKeptDataIsCopiedLandsInPlace) {
+    // Kept data of several copy slices and an update larger than what is unpacked ahead: the update
+    // is written to its places in pieces between the slices of the kept data.
+    auto bytes = [](std::size_t size, unsigned seed) {
+        std::string text(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            text[i] = static_cast<char>((i * 7 + seed + i / 4099) % 251);
+        return text;
+    };
+    GobSpec old{.items = {{"a.dat", bytes(20 << 20, 1)},
+                          {"replaced.dat", "old"},
+                          {"b.dat", bytes(19 << 20, 2)},
+                          {"c.dat", bytes(3001, 3)}}};
+    std::vector<ZipItem> update;
+    for (unsigned i = 0; i < 7; ++i)
+        update.push_back({"new/" + std::to_string(i) + ".bin", bytes((3 << 20) + 4093 * i, 10 + i)});
+    update.push_back({"REPLACED.DAT", bytes(1 << 20, 30)});
+    Scene s(old, update);
+
+    EXPECT_EQ(s.run(false), UpdateOutcome::Completed);
+
+    GobSpec expected;
+    for (unsigned i = 0; i < 7; ++i)
+        expected.items.push_back({"new\\" + std::to_string(i) + ".bin", update[i].data});
+    expected.items.push_back({"replaced.dat", update[7].data});
+    expected.items.push_back(old.items[0]);
+    expected.items.push_back(old.items[2]);
+    expected.items.push_back(old.items[3]);
+    EXPECT_TRUE(readFile(s.modPath) == buildGob(expected)) << "the rebuilt container differs";
+    EXPECT_EQ(s.host.callsFromOtherThreads, 0);
+    EXPECT_GE(s.host.eventPumps, 8 + 2);  // after every update entry and between the kept slices
+}
+
 TEST(Merge, NewContainerIsNotLimitedByTheReadersTable) {
     GobSpec big;
     for (int i = 0; i < 8200; ++i)

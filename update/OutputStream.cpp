@@ -1,5 +1,6 @@
 #include "OutputStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "container/Error.h"
@@ -11,9 +12,15 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 // Container entries up to this size are read into the buffer; larger ones are copied by the kernel.
 constexpr std::int64_t kDirectCopyFrom = 256 * 1024;
-// The file is synced before it replaces the container; writing behind in pieces of this size lets
-// the disk work while the rest is still being written, so that the sync has little left to do.
+// Pieces of data from this size on are written without going through the buffer.
+constexpr std::size_t kDirectWrite = 256 * 1024;
+// Pieces of at least this size are handed to the disk while the rest is being written. Only whole
+// pages go: a page written again after its writing has started would go to the disk twice.
 constexpr std::int64_t kWriteBehind = 32 << 20;
+constexpr std::int64_t kPage = 4096;
+// Stretches of the file written at the same time (the update's and the kept entries'), and a few
+// more for the short ones between them.
+constexpr std::size_t kStretches = 4;
 }  // namespace
 
 FileOutput::FileOutput(platform::File& file) : file_(file), buffer_(kBufferSize) {}
@@ -28,25 +35,27 @@ void FileOutput::readFailed(platform::File& source, const std::error_code& error
                 ")");
 }
 
-void FileOutput::startWriteback() {
-    if (pendingEnd_ > pendingStart_)
-        file_.startWriteback(pendingStart_, pendingEnd_ - pendingStart_);
-    pendingStart_ = pendingEnd_;
-}
-
 void FileOutput::written(std::int64_t bytes) {
     if (bytes <= 0)
         return;
     const std::int64_t end = file_.position();
     if (end < 0)
         return;  // only the writing behind is lost; sync() still gets everything to the disk
-    if (end - bytes != pendingEnd_) {
-        startWriteback();
-        pendingStart_ = end - bytes;
+    const std::int64_t start = end - bytes;
+    auto stretch =
+        std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.end == start; });
+    if (stretch == pending_.end()) {
+        if (pending_.size() == kStretches)
+            pending_.erase(pending_.begin());  // left to the sync
+        pending_.push_back({start, end});
+        stretch = pending_.end() - 1;
     }
-    pendingEnd_ = end;
-    if (pendingEnd_ - pendingStart_ >= kWriteBehind)
-        startWriteback();
+    stretch->end = end;
+    const std::int64_t pageEnd = end / kPage * kPage;
+    if (pageEnd - stretch->start >= kWriteBehind) {
+        file_.startWriteback(stretch->start, pageEnd - stretch->start);
+        stretch->start = pageEnd;
+    }
 }
 
 void FileOutput::drain() {
@@ -58,13 +67,12 @@ void FileOutput::drain() {
 
 void FileOutput::flush() {
     drain();
-    startWriteback();
 }
 
 void FileOutput::write(const void* data, std::size_t size) {
-    if (used_ + size > buffer_.size()) {
+    if (used_ + size > buffer_.size() || size >= kDirectWrite) {
         drain();
-        if (size >= buffer_.size()) {
+        if (size >= kDirectWrite) {
             if (!file_.write(data, size))
                 writeFailed(file_.error());
             written(static_cast<std::int64_t>(size));

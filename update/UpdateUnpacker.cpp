@@ -8,9 +8,10 @@
 namespace tessel {
 
 namespace {
-// Small, and few: every page of them costs the system a fault when first touched.
-constexpr std::size_t kBlockSize = 256 * 1024;
-constexpr int kBlocks = 4;  // the most that is unpacked ahead: 1 MB
+// Few, so that little memory is touched (every page costs the system a fault the first time), and
+// large enough that handing them to the writing costs little: one wake-up for each.
+constexpr std::size_t kBlockSize = 1024 * 1024;
+constexpr int kBlocks = 4;  // the most that is unpacked ahead: 4 MB
 // Between pieces of this size the window gets to handle its events.
 constexpr std::int64_t kEventsEvery = 4 << 20;
 }  // namespace
