@@ -67,34 +67,39 @@ TEST_P(CrashSafety, KillAtAnyMomentLeavesAWholeContainer) {
 
     constexpr int kKills = 60;
     int sawOld = 0, sawNew = 0, sawBackupOnly = 0;
-    for (int i = 0; i < kKills; ++i) {
-        const fs::path runDir = prepare("run" + std::to_string(i));
-        const ChildOptions child{{}, dir / "output"};
-        const pid_t pid = startCli(argumentsFor(runDir), child);
-        // Spread over the run and a little beyond it.
-        std::this_thread::sleep_for(runTime * 12 / 10 * i / kKills);
-        kill(pid, SIGKILL);
-        waitForChild(pid, child);
+    // The kills are spread over the measured run and a little beyond it. On a busy machine a run
+    // can take much longer than the measured one, so that no kill comes late enough to see the new
+    // container: the kills are then spread again over twice the time, up to three rounds.
+    int rounds = 0;
+    for (auto span = runTime * 12 / 10; rounds < 3 && (rounds == 0 || sawNew == 0); span *= 2, ++rounds) {
+        for (int i = 0; i < kKills; ++i) {
+            const fs::path runDir = prepare("run" + std::to_string(i));
+            const ChildOptions child{{}, dir / "output"};
+            const pid_t pid = startCli(argumentsFor(runDir), child);
+            std::this_thread::sleep_for(span * i / kKills);
+            kill(pid, SIGKILL);
+            waitForChild(pid, child);
 
-        const fs::path mod = runDir / "mymod.gob", bak = runDir / "mymod.~go";
-        SCOPED_TRACE("kill " + std::to_string(i));
-        if (fs::exists(mod)) {
-            const std::string now = readFile(mod);
-            ASSERT_TRUE(now == oldBytes || now == newBytes)
-                << "the container is neither the old nor the new one";
-            now == oldBytes ? ++sawOld : ++sawNew;
-        } else {
-            ASSERT_TRUE(backup) << "without a backup the container must never be missing";
-            ASSERT_TRUE(fs::exists(bak)) << "neither the container nor its backup exists";
-            ASSERT_TRUE(readFile(bak) == oldBytes);
-            ++sawBackupOnly;
+            const fs::path mod = runDir / "mymod.gob", bak = runDir / "mymod.~go";
+            SCOPED_TRACE("round " + std::to_string(rounds) + ", kill " + std::to_string(i));
+            if (fs::exists(mod)) {
+                const std::string now = readFile(mod);
+                ASSERT_TRUE(now == oldBytes || now == newBytes)
+                    << "the container is neither the old nor the new one";
+                now == oldBytes ? ++sawOld : ++sawNew;
+            } else {
+                ASSERT_TRUE(backup) << "without a backup the container must never be missing";
+                ASSERT_TRUE(fs::exists(bak)) << "neither the container nor its backup exists";
+                ASSERT_TRUE(readFile(bak) == oldBytes);
+                ++sawBackupOnly;
+            }
+            if (backup && fs::exists(bak)) {
+                EXPECT_TRUE(readFile(bak) == oldBytes);
+            }
+            fs::remove_all(runDir);
         }
-        if (backup && fs::exists(bak)) {
-            EXPECT_TRUE(readFile(bak) == oldBytes);
-        }
-        fs::remove_all(runDir);
     }
-    std::cout << "[ kills    ] " << kKills << " (old container " << sawOld << ", new " << sawNew
+    std::cout << "[ kills    ] " << kKills * rounds << " (old container " << sawOld << ", new " << sawNew
               << ", only the backup " << sawBackupOnly << "); a whole run takes "
               << std::chrono::duration_cast<std::chrono::milliseconds>(runTime).count() << " ms\n";
     EXPECT_GT(sawOld, 0);
