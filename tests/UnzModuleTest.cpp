@@ -125,6 +125,25 @@ TEST_P(UnzEncrypted, NoOrWrongPasswordStops) {
     }
 }
 
+// Traditional encryption checks one byte of the password, so about one wrong password in 256 is
+// taken and unpacks to garbage: the error must still point at the password.
+TEST(UnzEncryptedTraditional, AWrongPasswordThatPassesTheCheckIsStillNamed) {
+    const std::string archive = buildEncryptedZip({{"one.txt", pattern(5000)}}, "s3cret", ZIP_EM_TRAD_PKWARE);
+    int passedTheCheck = 0;
+    for (int i = 0; i < 4000 && passedTheCheck < 3; ++i) {
+        RecordingHost host;
+        host.passwords = {"guess" + std::to_string(i)};
+        const Unpacked u = unpack(archive, host);
+        ASSERT_FALSE(u.error.empty()) << "guess" << i << " unpacked the entry";
+        if (u.error.find("The password for the file") != std::string::npos)
+            continue;  // refused by the check byte
+        ++passedTheCheck;
+        EXPECT_NE(u.error.find("password is wrong"), std::string::npos) << u.error;
+        EXPECT_TRUE(u.data.empty());
+    }
+    EXPECT_GT(passedTheCheck, 0) << "no wrong password got past the check byte";
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, UnzEncrypted,
                          testing::Values(Encryption{"TraditionalPkware", ZIP_EM_TRAD_PKWARE},
                                          Encryption{"WinZipAes256", ZIP_EM_AES_256}),

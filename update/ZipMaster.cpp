@@ -100,6 +100,9 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
     }
 
     const std::string detail = result.message.empty() ? "" : " (" + result.message + ")";
+    // Traditional encryption checks a single byte of the password, so one wrong password in 256
+    // gets through and shows only as damaged data.
+    const std::string orWrongPassword = password ? " (or the password is wrong)" : "";
     switch (result.status) {
         case UNZ_OK:
             if (delivered != entry.UncompressedSize)
@@ -113,16 +116,17 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
             fail("The password for the file " + name + " of the update is wrong");
         case UNZ_E_CRC:
             fail("The file " + name + " of the update is damaged: its data does not match its checksum" +
-                 (password ? " (or the password is wrong)" : ""));
+                 orWrongPassword);
         case UNZ_E_SIZE:
-            fail(wrongLength);
+            fail(wrongLength + orWrongPassword);
         case UNZ_E_UNSUPPORTED:
             fail("The file " + name + " of the update cannot be unpacked" + detail);
         case UNZ_E_NO_ENTRY:
             fail("The file " + name + " cannot be found in the update archive; the archive may have changed" +
                  detail);
         default:
-            fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail);
+            fail("The file " + name + " of the update is damaged and cannot be unpacked" + detail +
+                 orWrongPassword);
     }
 }
 
