@@ -3,21 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "window/Arguments.h"
+
 namespace tessel::app {
 
 QStringList filesFromArguments(const QStringList& arguments) {
+    std::vector<std::string> given;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        given.push_back(arguments[i].toStdString());
     QStringList files;
-    bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (options && argument == QLatin1String("--")) {
-            options = false;
-            continue;
-        }
-        if ((options && argument.startsWith(QLatin1Char('-'))) || argument.isEmpty())
-            continue;
-        files << QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
-    }
+    for (const std::string& file : window::sortArguments(given).files)
+        files << QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
     return files;
 }
 

@@ -308,8 +308,7 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
     return plan;
 }
 
-UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host,
-                          const MergeOptions& options) {
+std::optional<UpdateOutcome> warnOfMissingFile(const UpdateRequest& request, UpdateHost& host) {
     for (const fs::path& earlier : request.EarlierUpdateFileNames) {
         if (!platform::fileExists(earlier)) {
             host.warning("File does not exist\n" + platform::pathText(earlier));
@@ -324,6 +323,13 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
         host.warning("File does not exist\n" + request.ModCaption);
         return UpdateOutcome::ModFileMissing;
     }
+    return std::nullopt;
+}
+
+UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host,
+                          const MergeOptions& options) {
+    if (const std::optional<UpdateOutcome> missing = warnOfMissingFile(request, host))
+        return *missing;
     host.setUpdating(true);
     host.setStatus(kStatusUpdating);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -82,6 +83,10 @@ struct UpdateRequest {
 };
 
 enum class UpdateOutcome { Completed, UpdateFileMissing, ModFileMissing };
+
+// Warns through host of the first of the request's files that does not exist, as an update run
+// does before anything else; nothing when they all exist.
+std::optional<UpdateOutcome> warnOfMissingFile(const UpdateRequest& request, UpdateHost& host);
 
 struct MergeOptions {
     // Lets a test put its own stream between the merge and the temporary file.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Text.h"
+#include "window/Arguments.h"
 #include "window/Texts.h"
 
 namespace tessel::win32 {
@@ -57,20 +58,13 @@ bool writeTo(HANDLE out, const std::string& text) {
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::wstring>& arguments) {
-    CommandLine result;
-    bool options = true;
-    for (const std::wstring& argument : arguments) {
-        if (argument.empty())
-            continue;
-        if (options && argument == L"--") {
-            options = false;
-        } else if (options && argument[0] == L'-') {
-            result.help = result.help || argument == L"--help";
-            result.version = result.version || argument == L"--version";
-        } else {
-            result.files.push_back(utf8(fullPath(argument)));
-        }
-    }
+    std::vector<std::string> given;
+    for (const std::wstring& argument : arguments)
+        given.push_back(utf8(argument));
+    const window::Arguments sorted = window::sortArguments(given);
+    CommandLine result{sorted.help, sorted.version, {}};
+    for (const std::string& file : sorted.files)
+        result.files.push_back(utf8(fullPath(wide(file))));
     return result;
 }
 

@@ -102,10 +102,7 @@ void MainFormLogic::MenuCommandClick(MenuCommand command) {
     switch (command) {
         case MenuCommand::PreviewUpdate:
             handle([this] {
-                const std::optional<PreviewReport> report =
-                    runPreview({view_.fileName(FileKind::Update), view_.fileName(FileKind::Mod),
-                                view_.fileCaption(FileKind::Update), view_.fileCaption(FileKind::Mod)},
-                               ZIP, host_);
+                const std::optional<PreviewReport> report = runPreview(request(), ZIP, host_);
                 if (report)
                     desktop_.showPreview(*report);
             });
@@ -124,13 +121,18 @@ void MainFormLogic::UpdateButtonClick() {
         bool& running;
         ~Done() { running = false; }
     } done{running_};
+    const UpdateRequest current = request();
+    handle([&] { applyUpdate(current, ZIP, host_); });
+}
+
+UpdateRequest MainFormLogic::request() const {
     UpdateRequest request;
     request.UpdateFileName = platform::pathFromText(view_.fileName(FileKind::Update));
     request.ModFileName = platform::pathFromText(view_.fileName(FileKind::Mod));
     request.Backup = view_.backupChecked();
     request.UpdateCaption = view_.fileCaption(FileKind::Update);
     request.ModCaption = view_.fileCaption(FileKind::Mod);
-    handle([&] { applyUpdate(request, ZIP, host_); });
+    return request;
 }
 
 void MainFormLogic::HelpButtonClick() {

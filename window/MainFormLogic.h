@@ -16,6 +16,7 @@
 #include "StartupCheck.h"
 #include "WindowView.h"
 #include "update/UpdateHost.h"
+#include "update/UpdateMerge.h"
 #include "update/ZipMaster.h"
 
 namespace tessel::window {
@@ -85,6 +86,8 @@ private:
     bool handle(const std::function<void()>& handler);
     // Takes a file as the dialog's choice does (nothing: cancelled) and sets the status it earns.
     void takeFile(FileKind kind, const std::optional<std::string>& chosen);
+    // The files and choices of the window, as an update run or a preview takes them.
+    UpdateRequest request() const;
 
     WindowView& view_;
     Desktop& desktop_;

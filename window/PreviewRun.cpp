@@ -2,30 +2,22 @@
 
 #include "container/Error.h"
 #include "container/LEC_GOB.h"
-#include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
 #include "update/UpdatePreview.h"
 
 namespace tessel::window {
 
-std::optional<PreviewReport> runPreview(const PreviewRequest& request, TZipMaster& zip, UpdateHost& host) {
-    const std::filesystem::path update = platform::pathFromText(request.updateFileName);
-    const std::filesystem::path mod = platform::pathFromText(request.modFileName);
+std::optional<PreviewReport> runPreview(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host) {
     // The same checks, in the same order and words, as an update run.
-    if (!platform::fileExists(update)) {
-        host.warning("File does not exist\n" + request.updateCaption);
+    if (warnOfMissingFile(request, host))
         return std::nullopt;
-    }
-    if (!platform::fileExists(mod)) {
-        host.warning("File does not exist\n" + request.modCaption);
-        return std::nullopt;
-    }
-    zip.SetZipFileName(update);
+    zip.SetZipFileName(request.UpdateFileName);
     if (zip.listingDamaged())
         throw Error(zip.listingProblem(), !zip.Unattended);
-    const TGOBFile source(mod);
-    return buildPreviewReport(previewUpdate(zip.Entries(), source), request.updateFileName,
-                              request.modFileName);
+    const TGOBFile source(request.ModFileName);
+    return buildPreviewReport(previewUpdate(zip.Entries(), source),
+                              platform::pathText(request.UpdateFileName),
+                              platform::pathText(request.ModFileName));
 }
 
 }  // namespace tessel::window

@@ -3,22 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "PreviewReport.h"
 #include "update/UpdateHost.h"
+#include "update/UpdateMerge.h"
 #include "update/ZipMaster.h"
 
 namespace tessel::window {
 
-struct PreviewRequest {
-    std::string updateFileName, modFileName;  // full paths, UTF-8
-    std::string updateCaption, modCaption;    // named in the warning when a file is missing
-};
-
 // The report, or nothing when a file is missing (host has then shown the update's warning).
 // Throws the update's errors: a damaged archive (already shown by the component when it is not
 // unattended), a container that cannot be read, a layout the merge would refuse.
-std::optional<PreviewReport> runPreview(const PreviewRequest& request, TZipMaster& zip, UpdateHost& host);
+std::optional<PreviewReport> runPreview(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host);
 
 }  // namespace tessel::window
