@@ -8,29 +8,9 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
 #include "platform/Terminal.h"
-#include "update/MergedListing.h"
 #include "update/UpdateMerge.h"
 
 namespace tessel::cli {
-
-namespace {
-
-// The size of the container the run will write, for the progress line; 0 when it cannot be told
-// beforehand (the run itself then reports why).
-std::int64_t plannedSize(const UpdateRequest& request) {
-    try {
-        std::vector<ZipListing> listings;
-        for (const auto& update : request.updateFileNames())
-            listings.push_back(listZipArchive(update));
-        const ZipListing listing = mergeListings(listings);
-        const TGOBFile source(request.ModFileName);
-        return planUpdate(listing.entries, source).totalSize;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-}  // namespace
 
 int applyVerb(const Arguments& args) {
     UpdateRequest request;
@@ -62,14 +42,10 @@ int applyVerb(const Arguments& args) {
     zip.Unattended = true;  // failures arrive as the error text, printed once
 
     std::optional<ProgressLine> progress;
-    MergeOptions options;
-    if (platform::stdoutIsTerminal()) {
-        progress.emplace(std::cout, plannedSize(request));
-        options.wrapOutput = [&](std::unique_ptr<OutputStream> out) -> std::unique_ptr<OutputStream> {
-            return std::make_unique<ProgressOutput>(std::move(out), *progress);
-        };
-    }
-    const UpdateOutcome outcome = applyUpdate(request, zip, host, options);
+    if (platform::stdoutIsTerminal())
+        host.showProgressOn(&progress.emplace(std::cout));
+    const UpdateOutcome outcome = applyUpdate(request, zip, host);
+    host.showProgressOn(nullptr);
     progress.reset();  // erases the line before the result is printed
     if (outcome != UpdateOutcome::Completed)
         return 1;

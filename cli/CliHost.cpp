@@ -20,4 +20,9 @@ std::optional<std::string> CliHost::askPassword(const std::string& entryName) {
     return platform::readSecret("Password for " + entryName + ": ");
 }
 
+void CliHost::progress(std::int64_t written, std::int64_t total) {
+    if (progressLine_)
+        progressLine_->show(written, total);
+}
+
 }  // namespace tessel::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Progress.h"
 #include "update/UpdateHost.h"
 
 namespace tessel::cli {
@@ -16,9 +17,14 @@ public:
     void warning(const std::string& text) override;
     void componentMessage(const std::string& text) override;
     std::optional<std::string> askPassword(const std::string& entryName) override;
+    void progress(std::int64_t written, std::int64_t total) override;
+
+    // Shows the run's progress on this line from now on; nothing: none.
+    void showProgressOn(ProgressLine* line) { progressLine_ = line; }
 
 private:
     std::optional<std::string> password_;
+    ProgressLine* progressLine_ = nullptr;
 };
 
 }  // namespace tessel::cli

@@ -15,21 +15,20 @@ std::string megabytes(std::int64_t bytes) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::ostream& out, std::int64_t total, Clock clock)
-    : out_(out), total_(total), clock_(std::move(clock)), start_(clock_()) {}
+ProgressLine::ProgressLine(std::ostream& out, Clock clock)
+    : out_(out), clock_(std::move(clock)), start_(clock_()) {}
 
-void ProgressLine::advance(std::int64_t bytes) {
-    done_ += bytes;
+void ProgressLine::show(std::int64_t written, std::int64_t total) {
     const auto now = clock_();
     if (now - start_ < kShowAfter || (shownWidth_ > 0 && now - lastDrawn_ < kRedrawEvery))
         return;
     lastDrawn_ = now;
     std::string text = "Updating... ";
-    if (total_ > 0) {
-        text += std::to_string(done_ * 100 / total_) + "% (" + megabytes(done_) + " of " + megabytes(total_) +
-                " MB)";
+    if (total > 0) {
+        text += std::to_string(written * 100 / total) + "% (" + megabytes(written) + " of " +
+                megabytes(total) + " MB)";
     } else {
-        text += megabytes(done_) + " MB written";
+        text += megabytes(written) + " MB written";
     }
     const std::size_t width = text.size();
     if (width < shownWidth_)
@@ -43,17 +42,6 @@ void ProgressLine::clear() {
         return;
     out_ << '\r' << std::string(shownWidth_, ' ') << '\r' << std::flush;
     shownWidth_ = 0;
-}
-
-void ProgressOutput::write(const void* data, std::size_t size) {
-    inner_->write(data, size);
-    line_.advance(static_cast<std::int64_t>(size));
-}
-
-std::int64_t ProgressOutput::copyFrom(platform::File& source, std::int64_t offset, std::int64_t length) {
-    const std::int64_t copied = inner_->copyFrom(source, offset, length);
-    line_.advance(copied);
-    return copied;
 }
 
 }  // namespace tessel::cli

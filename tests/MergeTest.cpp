@@ -254,6 +254,16 @@ TEST(Merge, UpdateUnpackedWhileLargeKeptDataIsCopiedLandsInPlace) {
     EXPECT_TRUE(readFile(s.modPath) == buildGob(expected)) << "the rebuilt container differs";
     EXPECT_EQ(s.host.callsFromOtherThreads, 0);
     EXPECT_GE(s.host.eventPumps, 8 + 2);  // after every update entry and between the kept slices
+
+    // The progress runs from nothing to the whole new container, never backwards.
+    const auto size = static_cast<std::int64_t>(fs::file_size(s.modPath));
+    ASSERT_GE(s.host.progressReports.size(), 10u);
+    EXPECT_EQ(s.host.progressReports.front(), std::make_pair(std::int64_t{0}, size));
+    EXPECT_EQ(s.host.progressReports.back(), std::make_pair(size, size));
+    for (std::size_t i = 1; i < s.host.progressReports.size(); ++i) {
+        EXPECT_GT(s.host.progressReports[i].first, s.host.progressReports[i - 1].first);
+        EXPECT_EQ(s.host.progressReports[i].second, size);
+    }
 }
 
 TEST(Merge, NewContainerIsNotLimitedByTheReadersTable) {

@@ -21,22 +21,22 @@ TEST(ProgressLine, SilentForTheFirstSecondThenRedrawnInPlace) {
     FakeClock time;
     std::ostringstream out;
     {
-        ProgressLine line(out, 400 << 20, time.clock());
-        line.advance(100 << 20);
+        ProgressLine line(out, time.clock());
+        line.show(100 << 20, 400 << 20);
         time.now += 900ms;
-        line.advance(100 << 20);
+        line.show(200 << 20, 400 << 20);
         EXPECT_EQ(out.str(), "") << "a short run shows nothing";
 
         time.now += 200ms;
-        line.advance(100 << 20);
+        line.show(300 << 20, 400 << 20);
         EXPECT_EQ(out.str(), "\rUpdating... 75% (300 of 400 MB)");
 
         time.now += 50ms;  // too soon for the next drawing
-        line.advance(50 << 20);
+        line.show(350 << 20, 400 << 20);
         EXPECT_EQ(out.str(), "\rUpdating... 75% (300 of 400 MB)");
 
         time.now += 100ms;
-        line.advance(50 << 20);
+        line.show(400 << 20, 400 << 20);
         EXPECT_EQ(out.str(), "\rUpdating... 75% (300 of 400 MB)\rUpdating... 100% (400 of 400 MB)");
         out.str("");
     }
@@ -47,9 +47,9 @@ TEST(ProgressLine, SilentForTheFirstSecondThenRedrawnInPlace) {
 TEST(ProgressLine, UnknownTotalShowsTheBytesWritten) {
     FakeClock time;
     std::ostringstream out;
-    ProgressLine line(out, 0, time.clock());
+    ProgressLine line(out, time.clock());
     time.now += 2s;
-    line.advance(3 << 20);
+    line.show(3 << 20, 0);
     EXPECT_EQ(out.str(), "\rUpdating... 3 MB written");
 }
 
@@ -57,8 +57,8 @@ TEST(ProgressLine, NothingToEraseAfterAShortRun) {
     FakeClock time;
     std::ostringstream out;
     {
-        ProgressLine line(out, 10, time.clock());
-        line.advance(10);
+        ProgressLine line(out, time.clock());
+        line.show(10, 10);
     }
     EXPECT_EQ(out.str(), "");
 }

@@ -1,6 +1,6 @@
 #include "BackupRestore.h"
 
-#include "UpdateMerge.h"
+#include "Names.h"
 #include "container/Error.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "UpdateMerge.h"
+#include "Names.h"
 #include "platform/CodePage.h"
 
 namespace tessel {

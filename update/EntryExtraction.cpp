@@ -5,7 +5,7 @@
 #include <set>
 
 #include "EntryPath.h"
-#include "UpdateMerge.h"
+#include "Names.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"

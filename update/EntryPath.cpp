@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "UpdateMerge.h"
+#include "Names.h"
 #include "platform/CodePage.h"
 #include "platform/SystemDirs.h"
 

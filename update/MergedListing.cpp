@@ -2,7 +2,8 @@
 
 #include <unordered_set>
 
-#include "UpdateMerge.h"
+#include "Names.h"
+#include "container/LEC_GOB.h"
 
 namespace tessel {
 

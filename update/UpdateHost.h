@@ -1,6 +1,7 @@
 // What the update asks of the program that runs it: the window, the command line or a test.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,12 @@ public:
     virtual void processMessages() {}
     // A message box of the zip component's own (shown only when it is not unattended).
     virtual void componentMessage(const std::string& text) { (void)text; }
+    // How far the writing of the new container has come: written of total bytes. Told once with
+    // nothing written when the writing starts, then as it goes on, last with all of it written.
+    virtual void progress(std::int64_t written, std::int64_t total) {
+        (void)written;
+        (void)total;
+    }
     // Asks for the password of an encrypted entry; nothing when the user gives none.
     virtual std::optional<std::string> askPassword(const std::string& entryName) {
         (void)entryName;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "ProgressOutput.h"
 #include "UpdateUnpacker.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
@@ -212,40 +213,6 @@ void replaceContainer(const UpdateRequest& request, const fs::path& temporary, c
 
 }  // namespace
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-fs::path changeFileExt(const fs::path& fileName, std::string_view extension) {
-    std::string name = platform::pathText(fileName.filename());
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    name += extension;
-    return fileName.parent_path() / platform::pathFromText(name);
-}
-
-fs::path temporaryFileName(const fs::path& modFileName) {
-    return changeFileExt(modFileName, ".tmp");
-}
-fs::path backupFileName(const fs::path& modFileName) {
-    return changeFileExt(modFileName, ".~go");
-}
-
-UpdateNames::UpdateNames(const std::vector<ZipDirEntry>& listing) {
-    for (const ZipDirEntry& entry : listing)
-        lowered_.insert(asciiLower(entry.FileName));
-}
-
-bool UpdateNames::IsInUpdate(std::string_view name) const {
-    return lowered_.count(asciiLower(name)) != 0;
-}
-
 UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& source) {
     const UpdateNames update(listing);
     std::unordered_set<std::string> containerNames;
@@ -357,6 +324,7 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
     if (options.wrapOutput)
         out = options.wrapOutput(std::move(out));
+    out = std::make_unique<ProgressOutput>(std::move(out), host, plan.totalSize);
 
     // The update is unpacked on a second thread while the kernel copies the kept entries to their
     // places after the update's and the disk starts writing them; what has been unpacked is

@@ -9,10 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "Names.h"
 #include "OutputStream.h"
 #include "UpdateHost.h"
 #include "ZipMaster.h"
@@ -22,26 +21,6 @@ namespace tessel {
 
 inline constexpr const char* kStatusUpdating = "Updating....please wait";
 inline constexpr const char* kStatusCompleted = "Update completed";
-
-// Lower-cases "A"-"Z" only; every other byte stays as it is.
-std::string asciiLower(std::string_view text);
-
-// The file name with its extension (from the last "." of the file name) replaced, or the
-// extension appended when there is none.
-std::filesystem::path changeFileExt(const std::filesystem::path& fileName, std::string_view extension);
-std::filesystem::path temporaryFileName(const std::filesystem::path& modFileName);  // ".tmp"
-std::filesystem::path backupFileName(const std::filesystem::path& modFileName);     // ".~go"
-
-// The names of an update listing, for finding whether a container entry is replaced.
-class UpdateNames {
-public:
-    explicit UpdateNames(const std::vector<ZipDirEntry>& listing);
-    // True when some entry of the listing has this name, compared after ASCII lower-casing.
-    bool IsInUpdate(std::string_view name) const;
-
-private:
-    std::unordered_set<std::string> lowered_;
-};
 
 enum class PlanAction { Replace, Add, Keep };
 

@@ -6,7 +6,7 @@
 #include "Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
-#include "update/UpdateMerge.h"
+#include "update/Names.h"
 
 namespace tessel::window {
 

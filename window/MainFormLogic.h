@@ -73,6 +73,9 @@ private:
         void setStatus(const std::string& text) override { view_.setStatus(text); }
         void setUpdating(bool updating) override { view_.setUpdating(updating); }
         void processMessages() override { view_.processMessages(); }
+        void progress(std::int64_t written, std::int64_t total) override {
+            view_.setProgress(written, total);
+        }
         void componentMessage(const std::string& text) override { desktop_.warning(text); }
         std::optional<std::string> askPassword(const std::string& entryName) override {
             return desktop_.askPassword(entryName);

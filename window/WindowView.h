@@ -2,6 +2,7 @@
 // toolkit's window implements it with its own widgets; texts are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "FileSelection.h"
@@ -20,6 +21,13 @@ public:
     virtual void setFileName(FileKind kind, const std::string& fileName) = 0;
     // Sets Updating and repaints the lamps at once.
     virtual void setUpdating(bool updating) = 0;
+
+    // How far the running update has written the new container (the taskbar's progress, where
+    // the system has one); nothing by default.
+    virtual void setProgress(std::int64_t written, std::int64_t total) {
+        (void)written;
+        (void)total;
+    }
 
     // Controls.
     virtual std::string fileCaption(FileKind kind) const = 0;

@@ -1,9 +1,11 @@
 // A host that remembers everything the update told it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "update/UpdateHost.h"
@@ -15,6 +17,7 @@ public:
     std::vector<std::string> warnings, statuses, messages, passwordQuestions;
     std::vector<bool> updating;
     int eventPumps = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> progressReports;  // written, total
     std::vector<std::optional<std::string>> passwords;  // answers, in order; nothing once used up
     // The window's calls must all come from the thread that runs the update.
     int callsFromOtherThreads = 0;
@@ -28,6 +31,10 @@ public:
     void processMessages() override {
         checkThread();
         ++eventPumps;
+    }
+    void progress(std::int64_t written, std::int64_t total) override {
+        checkThread();
+        progressReports.emplace_back(written, total);
     }
     void componentMessage(const std::string& text) override { record(messages, text); }
     std::optional<std::string> askPassword(const std::string& entryName) override {
