@@ -1,38 +1,30 @@
 # libzip, built from Debian's source package with our patches (third_party/libzip/) and linked
-# statically into the unzip module. The source and the build live in this build folder and are
-# made once: a rebuild reuses them unless a patch changes.
+# statically into the unzip module. The source (fetched as cmake/Codecs.cmake fetches the others)
+# and the build live in this build folder and are made once: a rebuild reuses them unless a patch
+# changes.
 #
 # Gives the imported target tessel::libzip.
 include(ExternalProject)
 
-set(TESSEL_LIBZIP_VERSION 1.7.3)
 set(libzip_root "${CMAKE_BINARY_DIR}/libzip")
 set(libzip_source "${libzip_root}/source")
 set(libzip_prefix "${libzip_root}/install")
 set(libzip_library "${libzip_prefix}/lib/${CMAKE_STATIC_LIBRARY_PREFIX}zip${CMAKE_STATIC_LIBRARY_SUFFIX}")
 file(GLOB libzip_patches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/third_party/libzip/*.patch")
 
-# Every method Debian gives us for this target. MinGW: zlib only, and AES through the Windows
-# cryptography API (CNG). Elsewhere: zlib, bzip2, liblzma (LZMA and XZ) and OpenSSL.
+# The module decodes every method itself (cmake/Codecs.cmake); libzip reads the archive and
+# decrypts: WinZip AES through OpenSSL, or through the Windows cryptography API (CNG) on MinGW.
+# On Linux it has bzip2 and liblzma as well, for the tests that write archives with it.
 if(WIN32)
-    find_package(ZLIB REQUIRED)
     set(libzip_methods -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_OPENSSL=OFF)
     set(libzip_links ZLIB::ZLIB bcrypt advapi32)
 else()
-    find_package(ZLIB REQUIRED)
-    find_package(BZip2 REQUIRED)
-    find_package(LibLZMA REQUIRED)
     find_package(OpenSSL REQUIRED COMPONENTS Crypto)
     set(libzip_methods -DENABLE_BZIP2=ON -DENABLE_LZMA=ON -DENABLE_OPENSSL=ON)
     set(libzip_links ZLIB::ZLIB BZip2::BZip2 LibLZMA::LibLZMA OpenSSL::Crypto)
 endif()
 
-# The tests link libzip too, from another directory.
-foreach(dependency IN LISTS libzip_links)
-    if(TARGET ${dependency})
-        set_target_properties(${dependency} PROPERTIES IMPORTED_GLOBAL TRUE)
-    endif()
-endforeach()
+tessel_debian_source_command(libzip_fetch libzip 1.7.3-1 "${libzip_source}" ${libzip_patches})
 
 set(libzip_toolchain)
 if(CMAKE_TOOLCHAIN_FILE)
@@ -44,7 +36,7 @@ ExternalProject_Add(tessel_libzip_build
     PREFIX "${libzip_root}"
     SOURCE_DIR "${libzip_source}"
     INSTALL_DIR "${libzip_prefix}"
-    DOWNLOAD_COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/libzip-source.sh" "${libzip_source}"
+    DOWNLOAD_COMMAND ${libzip_fetch}
     UPDATE_COMMAND ""
     CMAKE_ARGS
         ${libzip_toolchain}
@@ -61,7 +53,7 @@ ExternalProject_Add(tessel_libzip_build
     LOG_DOWNLOAD ON LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
 # A changed patch means a fresh source and build.
 ExternalProject_Add_StepDependencies(tessel_libzip_build download
-    ${libzip_patches} "${CMAKE_SOURCE_DIR}/scripts/libzip-source.sh")
+    ${libzip_patches} "${CMAKE_SOURCE_DIR}/scripts/debian-source.sh")
 
 file(MAKE_DIRECTORY "${libzip_prefix}/include")
 add_library(tessel::libzip STATIC IMPORTED GLOBAL)

@@ -1,14 +1,18 @@
-// UnzDll.dll: reads entries of a ZIP archive with libzip and hands their bytes, piece by piece,
-// to the caller's write callback. No C++ exception leaves this file.
+// UnzDll.dll: reads entries of a ZIP archive with libzip, decompresses them with the module's own
+// decoders (decoders/) and hands their bytes, piece by piece, to the caller's write callback. No
+// C++ exception leaves this file.
 #include "UnzDll.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "decoders/Decoder.h"
 
 #if defined(_WIN32)
 #define UNZDLL_EXPORT extern "C" __declspec(dllexport)
@@ -17,6 +21,8 @@
 #endif
 
 namespace {
+
+namespace unz = tessel::unz;
 
 constexpr std::size_t kChunk = 256 * 1024;
 
@@ -79,6 +85,56 @@ int openArchive(UnzExecParams* p) {
     return UNZ_OK;
 }
 
+// The entry's compressed bytes as libzip hands them over: decrypted (the authentication code of
+// WinZip AES checked at their end), not yet decompressed.
+class EntrySource : public unz::ByteSource {
+public:
+    explicit EntrySource(zip_file_t* file) : file_(file) {}
+    std::size_t read(std::uint8_t* data, std::size_t size) override {
+        const zip_int64_t got = zip_fread(file_, data, size);
+        if (got < 0) {
+            zip_error_t* error = zip_file_get_error(file_);
+            throw unz::DecodeError(statusOf(zip_error_code_zip(error)), zip_error_strerror(error));
+        }
+        return static_cast<std::size_t>(got);
+    }
+    // Reads what the decoder left: a source below may check the data only at its end.
+    void drain(std::vector<char>& buffer) {
+        while (read(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()) > 0) {
+        }
+    }
+
+private:
+    zip_file_t* file_;
+};
+
+// Hands the data to the caller's callback, counting it and taking its CRC-32.
+class CallbackSink : public unz::ByteSink {
+public:
+    explicit CallbackSink(UnzExecParams* p) : p_(p) {}
+    void write(const std::uint8_t* data, std::size_t size) override {
+        if (size == 0)
+            return;
+        total_ += size;
+        if (total_ > p_->size)
+            throw unz::DecodeError(UNZ_E_SIZE, "the entry holds more data than its size says");
+        crc_ = crc32_z(crc_, data, size);
+        if (p_->write(p_->user, data, size) != 0)
+            throw unz::DecodeError(UNZ_E_ABORTED, "stopped by the caller");
+    }
+    std::uint64_t total() const { return total_; }
+    std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
+
+private:
+    UnzExecParams* p_;
+    std::uint64_t total_ = 0;
+    uLong crc_ = crc32_z(0, nullptr, 0);
+};
+
+bool isAes(zip_uint16_t encryption) {
+    return encryption == ZIP_EM_AES_128 || encryption == ZIP_EM_AES_192 || encryption == ZIP_EM_AES_256;
+}
+
 int extractEntry(UnzExecParams* p) {
     auto* archive = static_cast<Archive*>(p->archive);
     if (!archive || !p->write || (!p->raw_name && p->raw_name_length)) {
@@ -101,10 +157,11 @@ int extractEntry(UnzExecParams* p) {
     if ((st.valid & ZIP_STAT_SIZE) && st.size != p->size) {
         return fail(p, UNZ_E_SIZE, "the entry's size does not match the archive's directory");
     }
-    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || !unz::isSupportedMethod(st.comp_method)) {
         return fail(p, UNZ_E_UNSUPPORTED, "compression method not supported");
     }
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    if (encrypted) {
         if (!zip_encryption_method_supported(st.encryption_method, 0)) {
             return fail(p, UNZ_E_UNSUPPORTED, "encryption method not supported");
         }
@@ -112,28 +169,29 @@ int extractEntry(UnzExecParams* p) {
             return fail(p, UNZ_E_PASSWORD_REQUIRED, "a password is required");
     }
 
+    // libzip decrypts; the module decompresses, so that every method is decoded the same way
+    // whichever libzip it is built with.
     std::unique_ptr<zip_file_t, FileCloser> file(
-        p->password ? zip_fopen_index_encrypted(archive->zip, p->index, 0, p->password)
-                    : zip_fopen_index(archive->zip, p->index, 0));
+        p->password ? zip_fopen_index_encrypted(archive->zip, p->index, ZIP_FL_COMPRESSED, p->password)
+                    : zip_fopen_index(archive->zip, p->index, ZIP_FL_COMPRESSED));
     if (!file)
         return failWith(p, zip_get_error(archive->zip));
 
-    std::uint64_t total = 0;
-    for (;;) {
-        zip_int64_t got = zip_fread(file.get(), archive->buffer.data(), archive->buffer.size());
-        if (got < 0)
-            return failWith(p, zip_file_get_error(file.get()));
-        if (got == 0)
-            break;
-        total += static_cast<std::uint64_t>(got);
-        if (total > p->size)
-            return fail(p, UNZ_E_SIZE, "the entry holds more data than its size says");
-        if (p->write(p->user, archive->buffer.data(), static_cast<std::size_t>(got)) != 0) {
-            return fail(p, UNZ_E_ABORTED, "stopped by the caller");
-        }
+    EntrySource source(file.get());
+    CallbackSink sink(p);
+    try {
+        unz::decode(st.comp_method, source, sink, p->size);
+        source.drain(archive->buffer);
+    } catch (const unz::DecodeError& e) {
+        return fail(p, e.status(), e.what());
     }
-    if (total != p->size)
+    if (sink.total() != p->size)
         return fail(p, UNZ_E_SIZE, "the entry holds less data than its size says");
+    // libzip checks a stored entry's CRC itself. WinZip AES in its AE-2 form stores none (0): its
+    // authentication code stands for it.
+    const bool crcStored = (st.valid & ZIP_STAT_CRC) && !(isAes(st.encryption_method) && st.crc == 0);
+    if (st.comp_method != ZIP_CM_STORE && crcStored && sink.crc() != st.crc)
+        return fail(p, UNZ_E_CRC, "CRC error");
     int closeError = zip_fclose(file.release());
     if (closeError != 0) {
         zip_error_t error;
