@@ -1,9 +1,11 @@
 // Every compression and encryption method of update archives, applied through the real unzip
-// module to a container.
+// module to a container: archives written by libzip here, and archives made by the archivers and
+// tools that write each method (tests/methods/make_archives.py, run by ctest before these tests).
 #include <gtest/gtest.h>
 
 #include <zip.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "container/Error.h"
@@ -20,12 +22,15 @@ using namespace tessel::test;
 
 namespace {
 
-// The Windows module has what Debian gives for MinGW: zlib, and AES through the system.
-#ifdef _WIN32
-constexpr bool kBzip2AndXz = false;
+// Our libzip (third_party/libzip/) knows that WinZip AES in its AE-2 form stores no CRC, at any
+// size; an unpatched libzip expects one from 20 bytes on and refuses such a stored entry.
+#ifdef TESSEL_PATCHED_LIBZIP
+constexpr bool kAe2StoredEntries = true;
 #else
-constexpr bool kBzip2AndXz = true;
+constexpr bool kAe2StoredEntries = false;
 #endif
+constexpr const char* kNeedsPatchedLibzip =
+    "an unpatched libzip reads AE-2 stored entries from 20 bytes on as damaged";
 
 std::string pattern(std::size_t size) {
     std::string s(size, '\0');
@@ -53,9 +58,10 @@ struct Applied {
     std::string container;
 };
 
-Applied apply(const std::string& archive, std::vector<std::optional<std::string>> passwords = {kPassword}) {
+Applied apply(const std::string& archive, std::vector<std::optional<std::string>> passwords = {kPassword},
+              const GobSpec& old = kOld) {
     TempDir dir;
-    writeFile(dir / "mymod.gob", buildGob(kOld));
+    writeFile(dir / "mymod.gob", buildGob(old));
     writeFile(dir / "update.zip", archive);
     RecordingHost host;
     host.passwords = std::move(passwords);
@@ -105,6 +111,11 @@ TEST_P(UnzMethods, UpdateGivesTheExactContainerOrIsRefusedClearly) {
         EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
         return;
     }
+    if (!zip_compression_method_supported(c.compression, 1))
+        GTEST_SKIP()
+            << "the libzip these tests write with has no compressor for it (the archivers' table has)";
+    if (c.aesVersion == 2 && c.compression == ZIP_CM_STORE && !kAe2StoredEntries)
+        GTEST_SKIP() << kNeedsPatchedLibzip;
     std::string archive = buildLibzipZip(kItems, c.compression, c.encryption, kPassword);
     if (c.aesVersion)
         archive = asWinZipAes(archive, c.aesVersion, kItems);
@@ -116,13 +127,11 @@ TEST_P(UnzMethods, UpdateGivesTheExactContainerOrIsRefusedClearly) {
 INSTANTIATE_TEST_SUITE_P(
     Methods, UnzMethods,
     testing::Values(MethodCase{"Stored", ZIP_CM_STORE}, MethodCase{"Deflate", ZIP_CM_DEFLATE},
-                    MethodCase{"Bzip2", ZIP_CM_BZIP2, ZIP_EM_NONE, 0, kBzip2AndXz},
-                    // libzip 1.7.3 leaves LZMA (method 14) out: its LZMA streams are not the ones 7-Zip
-                    // reads and writes.
-                    MethodCase{"Lzma", ZIP_CM_LZMA, ZIP_EM_NONE, 0, false},
-                    MethodCase{"Xz", ZIP_CM_XZ, ZIP_EM_NONE, 0, kBzip2AndXz},
-                    MethodCase{"Deflate64", ZIP_CM_DEFLATE64, ZIP_EM_NONE, 0, false},
-                    MethodCase{"Ppmd", 98, ZIP_EM_NONE, 0, false},
+                    MethodCase{"Bzip2", ZIP_CM_BZIP2}, MethodCase{"Xz", ZIP_CM_XZ},
+                    // Methods no mainstream archiver writes.
+                    MethodCase{"Implode", ZIP_CM_IMPLODE, ZIP_EM_NONE, 0, false},
+                    MethodCase{"Jpeg", 96, ZIP_EM_NONE, 0, false},
+                    MethodCase{"WavPack", 97, ZIP_EM_NONE, 0, false},
                     MethodCase{"TraditionalPkware", ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE},
                     MethodCase{"StoredAes128Ae1", ZIP_CM_STORE, ZIP_EM_AES_128, 1},
                     MethodCase{"StoredAes128Ae2", ZIP_CM_STORE, ZIP_EM_AES_128, 2},
@@ -132,6 +141,70 @@ INSTANTIATE_TEST_SUITE_P(
                     MethodCase{"Aes256Ae2", ZIP_CM_DEFLATE, ZIP_EM_AES_256, 2},
                     MethodCase{"Aes256AsLibzipWritesIt", ZIP_CM_DEFLATE, ZIP_EM_AES_256}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// --- Archives made by the archivers and tools themselves -----------------------------------------
+
+const fs::path kToolArchives = TESSEL_METHOD_ARCHIVES;
+
+// What every one of them holds: a small entry below one compression block, an empty one, and one
+// larger than a block of any method.
+const std::vector<std::string> kToolFiles = {"a-small.txt", "b-empty.txt", "c-Large.BIN"};
+
+GobSpec toolUpdateApplied() {
+    GobSpec spec;
+    for (const std::string& name : kToolFiles) {
+        std::string lower = name;
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        spec.items.push_back({lower, readFile(kToolArchives / "content" / name)});
+    }
+    spec.items.push_back({"keep.mat", "kept"});
+    return spec;
+}
+
+std::string toolArchive(const std::string& label) {
+    return readFile(kToolArchives / (label + ".zip"));
+}
+
+std::string labelOf(const testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
+
+class UnzToolArchives : public testing::TestWithParam<const char*> {};
+
+TEST_P(UnzToolArchives, GiveTheExactContainer) {
+    Applied a = apply(toolArchive(GetParam()));
+    EXPECT_EQ(a.error, "");
+    EXPECT_TRUE(a.container == buildGob(toolUpdateApplied())) << "not the expected container";
+}
+
+// Each method alone and with each encryption, as 7-Zip writes it (7-Zip keeps the empty entry
+// stored), as Python's zipfile writes it, and entries compressed by the zstd and xz tools.
+INSTANTIATE_TEST_SUITE_P(
+    Archivers, UnzToolArchives,
+    testing::Values("SevenZipDeflate", "SevenZipDeflateZipCrypto", "SevenZipDeflateAes256",
+                    "SevenZipDeflate64", "SevenZipDeflate64ZipCrypto", "SevenZipDeflate64Aes256",
+                    "SevenZipBzip2", "SevenZipBzip2ZipCrypto", "SevenZipBzip2Aes256", "SevenZipLzma",
+                    "SevenZipLzmaWithoutEndMarker", "SevenZipLzmaZipCrypto", "SevenZipLzmaAes256",
+                    "SevenZipPpmd", "SevenZipPpmdSmallModelCutOff", "SevenZipPpmdZipCrypto",
+                    "SevenZipPpmdAes128", "SevenZipPpmdAes256", "SevenZipXz", "SevenZipXzZipCrypto",
+                    "SevenZipXzAes256", "PythonDeflate", "PythonBzip2", "PythonLzma", "ZstdTool",
+                    "ZstdToolStreamedSmallBlocks", "ZstdToolZipCrypto", "ZstdToolAes256", "XzTool"),
+    labelOf);
+
+class UnzDamagedStreams : public testing::TestWithParam<const char*> {};
+
+// One flipped byte in the middle of the large entry's compressed data.
+TEST_P(UnzDamagedStreams, AreRefusedWithTheContainerUntouched) {
+    Applied a = apply(toolArchive(GetParam()));
+    EXPECT_NE(a.error.find("\"c-Large.BIN\" of the update is damaged"), std::string::npos) << a.error;
+    EXPECT_TRUE(a.container == buildGob(kOld)) << "the container changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, UnzDamagedStreams,
+                         testing::Values("DamagedDeflate", "DamagedDeflate64", "DamagedBzip2", "DamagedLzma",
+                                         "DamagedPpmd", "DamagedXz", "DamagedZstd"),
+                         labelOf);
 
 // An AE-2 entry has no CRC to fall back on: the authentication code alone must catch damage.
 TEST(UnzMethods, DamagedOrWronglyUnlockedAesEntriesAreRefused) {
@@ -194,7 +267,6 @@ TEST(UnzMethods, SevenZipAesArchivesGiveTheExactContainer) {
     } rows[] = {
         {"Aes256Deflate", "-mem=AES256"},
         {"Aes128Deflate", "-mem=AES128"},
-        {"Aes256Stored", "-mem=AES256 -mx=0"},
         {"Aes192Bzip2", "-mem=AES192 -mm=BZip2"},
     };
     for (const auto& row : rows) {
@@ -203,6 +275,14 @@ TEST(UnzMethods, SevenZipAesArchivesGiveTheExactContainer) {
         EXPECT_EQ(a.error, "");
         EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
     }
+}
+
+TEST(UnzMethods, SevenZipAesStoredArchiveGivesTheExactContainer) {
+    if (!kAe2StoredEntries)
+        GTEST_SKIP() << kNeedsPatchedLibzip;
+    Applied a = apply(sevenZip("-mem=AES256 -mx=0"));
+    EXPECT_EQ(a.error, "");
+    EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
 }
 
 TEST(UnzMethods, DamagedSevenZipAesArchiveOrWrongPasswordIsRefused) {
