@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window]
+# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window] [system-libzip]
 set -euo pipefail
 
 # libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
@@ -20,6 +20,7 @@ for need in "$@"; do
         windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb
             "${method_archives[@]}") ;;
         window) packages+=(xdotool imagemagick x11-utils) ;;  # the Win32 window's tests under Wine
+        system-libzip) packages+=(libzip-dev) ;;               # the build against the system's libzip
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

@@ -16,6 +16,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TE
 cmake --build build-sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+bash scripts/test-system-libzip.sh
 bash scripts/test-windows.sh
 bash scripts/test-win32-window.sh
 bash scripts/test-windows-release.sh

@@ -261,12 +261,15 @@ std::string sevenZip(const std::string& options) {
 }
 
 TEST(UnzMethods, SevenZipAesArchivesGiveTheExactContainer) {
+    if (!kAe2StoredEntries)
+        GTEST_SKIP() << "7-Zip keeps the 20 bytes of b-twenty.txt stored, and " << kNeedsPatchedLibzip;
     const struct {
         const char* label;
         const char* options;
     } rows[] = {
         {"Aes256Deflate", "-mem=AES256"},
         {"Aes128Deflate", "-mem=AES128"},
+        {"Aes256Stored", "-mem=AES256 -mx=0"},
         {"Aes192Bzip2", "-mem=AES192 -mm=BZip2"},
     };
     for (const auto& row : rows) {
@@ -275,14 +278,6 @@ TEST(UnzMethods, SevenZipAesArchivesGiveTheExactContainer) {
         EXPECT_EQ(a.error, "");
         EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
     }
-}
-
-TEST(UnzMethods, SevenZipAesStoredArchiveGivesTheExactContainer) {
-    if (!kAe2StoredEntries)
-        GTEST_SKIP() << kNeedsPatchedLibzip;
-    Applied a = apply(sevenZip("-mem=AES256 -mx=0"));
-    EXPECT_EQ(a.error, "");
-    EXPECT_TRUE(a.container == buildGob(kNew)) << "not the expected container";
 }
 
 TEST(UnzMethods, DamagedSevenZipAesArchiveOrWrongPasswordIsRefused) {
