@@ -37,7 +37,7 @@ private:
 class KeepingSink : public ByteSink {
 public:
     void write(const std::uint8_t* data, std::size_t size) override {
-        if (kept.size() + size > (std::size_t{64} << 20))
+        if (kept.size() + size > (std::size_t{2} << 20))
             throw DecodeError(UNZ_E_ABORTED, "enough");
         kept.append(reinterpret_cast<const char*>(data), size);
     }

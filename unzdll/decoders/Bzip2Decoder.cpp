@@ -22,7 +22,7 @@ void decodeBzip2(ByteSource& in, ByteSink& out) {
     Bunzipper bunzipper;
     bz_stream& bz = bunzipper.bz;
     InputBuffer input(in);
-    std::vector<char> buffer(256 * 1024);
+    std::vector<char> buffer(kPieceSize);
     bool full = false;  // the last round filled the buffer: more may be waiting inside
     for (;;) {
         const std::uint8_t* next = input.next();

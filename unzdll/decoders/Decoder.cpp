@@ -7,7 +7,7 @@ namespace tessel::unz {
 namespace {
 
 void copyStored(ByteSource& in, ByteSink& out) {
-    std::vector<std::uint8_t> buffer(256 * 1024);
+    std::vector<std::uint8_t> buffer(kPieceSize);
     while (std::size_t got = in.read(buffer.data(), buffer.size()))
         out.write(buffer.data(), got);
 }

@@ -38,10 +38,13 @@ public:
     virtual void write(const std::uint8_t* data, std::size_t size) = 0;
 };
 
+// The size of the pieces decoders read and write.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
 // A buffer over a ByteSource for decoders that take their input in blocks.
 class InputBuffer {
 public:
-    explicit InputBuffer(ByteSource& source, std::size_t capacity = 256 * 1024)
+    explicit InputBuffer(ByteSource& source, std::size_t capacity = kPieceSize)
         : source_(source), data_(capacity) {}
     // The bytes not taken yet; refills from the source when none are left. Empty at the end.
     const std::uint8_t* next() {

@@ -30,7 +30,7 @@ struct Properties {
 
 // Feeds the stream from `input` until liblzma reports its end.
 void run(const char* method, lzma_stream& z, InputBuffer& input, ByteSink& out) {
-    std::vector<std::uint8_t> buffer(256 * 1024);
+    std::vector<std::uint8_t> buffer(kPieceSize);
     for (;;) {
         const std::uint8_t* next = input.next();
         z.next_in = next;

@@ -93,7 +93,7 @@ void decodeZipPpmd(ByteSource& in, ByteSink& out, std::uint64_t size) {
         damaged("PPMd", "invalid data");
     Ppmd8_Init(&ppmd, order, restore);
 
-    std::vector<std::uint8_t> buffer(256 * 1024);
+    std::vector<std::uint8_t> buffer(kPieceSize);
     std::uint64_t left = size;
     while (left > 0) {
         const std::size_t want = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();

@@ -22,7 +22,7 @@ void inflateZlib(ByteSource& in, ByteSink& out) {
     Inflater inflater;
     z_stream& z = inflater.z;
     InputBuffer input(in);
-    std::vector<std::uint8_t> buffer(256 * 1024);
+    std::vector<std::uint8_t> buffer(kPieceSize);
     bool full = false;  // the last round filled the buffer: more may be waiting inside
     for (;;) {
         const std::uint8_t* next = input.next();
