@@ -24,6 +24,8 @@ const char* const kUsage =
     "  or:  tessel-cli restore CONTAINER\n"
     "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
     "  or:  tessel-cli check CONTAINER\n"
+    "  or:  tessel-cli make-update OLD NEW -o UPDATE [--force]\n"
+    "  or:  tessel-cli pack DIR -o CONTAINER [--force]\n"
     "  or:  tessel-cli --help | --version\n"
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
@@ -36,7 +38,21 @@ const char* const kUsage =
     "  restore  puts the backup CONTAINER.~go back in the container's place\n"
     "  extract  writes the named entries (all without names) as files under DIR (default: .);\n"
     "           replaces existing files only with --force\n"
-    "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n";
+    "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n"
+    "\n"
+    "For mod authors:\n"
+    "  make-update\n"
+    "           writes the ZIP archive UPDATE with every entry of the container NEW that the\n"
+    "           container OLD lacks or holds with other data (letter case of names ignored),\n"
+    "           so that apply UPDATE turns OLD into NEW; shows them as plan does (add or\n"
+    "           replace); warns of entries of OLD that NEW lacks, which no update can remove;\n"
+    "           writes nothing and exits 1 when nothing has changed\n"
+    "  pack     writes every file under DIR into the new container CONTAINER, named by its\n"
+    "           path under DIR with \\ between folders, sorted; names are lower-cased\n"
+    "           (A-Z), as in the games' own containers and as apply writes them, so that\n"
+    "           check finds nothing and updates replace them; refuses names longer than\n"
+    "           127 characters or that differ only in letter case\n"
+    "  make-update and pack replace an existing UPDATE or CONTAINER only with --force\n";
 
 int run(const std::vector<std::string>& argv) {
     try {
@@ -56,6 +72,10 @@ int run(const std::vector<std::string>& argv) {
             return extractVerb(rest);
         if (command == "check")
             return checkVerb(rest);
+        if (command == "make-update")
+            return makeUpdateVerb(rest);
+        if (command == "pack")
+            return packVerb(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
             return 0;
