@@ -39,20 +39,17 @@ const char* const kUsage =
     "  extract  writes the named entries (all without names) as files under DIR (default: .);\n"
     "           replaces existing files only with --force\n"
     "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n"
-    "\n"
-    "For mod authors:\n"
-    "  make-update\n"
-    "           writes the ZIP archive UPDATE with every entry of the container NEW that the\n"
-    "           container OLD lacks or holds with other data (letter case of names ignored),\n"
-    "           so that apply UPDATE turns OLD into NEW; shows them as plan does (add or\n"
-    "           replace); warns of entries of OLD that NEW lacks, which no update can remove;\n"
-    "           writes nothing and exits 1 when nothing has changed\n"
-    "  pack     writes every file under DIR into the new container CONTAINER, named by its\n"
-    "           path under DIR with \\ between folders, sorted; names are lower-cased\n"
-    "           (A-Z), as in the games' own containers and as apply writes them, so that\n"
-    "           check finds nothing and updates replace them; refuses names longer than\n"
-    "           127 characters or that differ only in letter case\n"
-    "  make-update and pack replace an existing UPDATE or CONTAINER only with --force\n";
+    "  make-update  writes the ZIP archive UPDATE with every entry of the container\n"
+    "               NEW that the container OLD lacks or holds with other data (letter\n"
+    "               case of names ignored), so that apply UPDATE OLD gives NEW's entries;\n"
+    "               shows them as plan does; warns of entries of OLD that NEW lacks, which\n"
+    "               no update can remove; writes nothing and exits 1 when nothing has\n"
+    "               changed; replaces an existing UPDATE only with --force\n"
+    "  pack     writes every file under DIR into the new container CONTAINER, named by\n"
+    "           its path under DIR with \\ between folders, sorted; names are lower-cased\n"
+    "           (A-Z) as in the games' own containers and as apply writes them, so that\n"
+    "           check finds nothing; refuses names longer than 127 characters or that\n"
+    "           differ only in letter case; replaces an existing CONTAINER only with --force\n";
 
 int run(const std::vector<std::string>& argv) {
     try {

@@ -10,7 +10,7 @@ packages=(cmake g++ make pkg-config dpkg-dev patch xz-utils zlib1g-dev libbz2-de
 for need in "$@"; do
     case "$need" in
         build) ;;
-        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2 p7zip-full) ;;
+        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2 p7zip-full unzip python3) ;;
         run) packages+=(qt6-qpa-plugins fonts-liberation2) ;;
         package) packages+=(dpkg-dev lintian appstream desktop-file-utils help2man shared-mime-info file
             imagemagick xvfb xauth qt6-qpa-plugins fonts-liberation2) ;;
