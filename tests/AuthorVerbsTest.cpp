@@ -54,13 +54,7 @@ protected:
     ChildResult run(std::vector<std::string> arguments, std::function<void()> setup = {}) {
         return runCli(arguments, {.setup = std::move(setup), .output = dir / "run"});
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return fileNames(dir.path()); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     TempDir dir;

@@ -138,7 +138,7 @@ protected:
 
     // The old release with the update applied through the unzip module.
     Items applied() {
-        fs::copy_file(oldPath, resultPath, fs::copy_options::overwrite_existing);
+        writeFile(resultPath, readFile(oldPath));
         TZipMaster zip(host);
         zip.DLLDirectory = TESSEL_MODULE_DIR;
         zip.Unattended = true;
@@ -148,13 +148,7 @@ protected:
         return readGob(readFile(resultPath));
     }
 
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return fileNames(dir.path()); }
 
     TempDir dir;
     fs::path oldPath = dir / "old.gob", newPath = dir / "new.gob", updatePath = dir / "fix.zip",
