@@ -4,11 +4,11 @@
 #include <cstring>
 #include <map>
 
+#include "OutputName.h"
 #include "container/Error.h"
 #include "container/LEC_GOB.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
 #include "update/EntryPath.h"
 #include "update/Names.h"
@@ -52,14 +52,7 @@ void checkFileNames(const PackRequest& request, const fs::path& temporary) {
     if (isInside(request.container, request.folder)) {
         throw Error("The container " + container + " cannot be written inside the folder it packs");
     }
-    if (platform::sameFile(temporary, request.container)) {
-        throw Error("The container " + container + " cannot be written under this name: its temporary file " +
-                    "would be the container itself");
-    }
-    if (fs::is_directory(request.container, ec))
-        throw Error("The container " + container + " cannot be written: it is a folder");
-    if (!request.overwrite && fs::exists(fs::symlink_status(request.container, ec)))
-        throw Error("The container " + container + " is not written: the file is already there");
+    checkOutputName("container", request.container, temporary, request.overwrite);
 }
 
 // The entry name of the file at path: its path inside the folder, in the ANSI code page, "\"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ContainerDiff.h"
+#include "OutputName.h"
 #include "ZipWriter.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
@@ -34,15 +35,7 @@ void checkFileNames(const UpdateMaking& request, const fs::path& temporary) {
                 platform::pathText(temporary) + " would be the container " + platform::pathText(container));
         }
     }
-    if (platform::sameFile(temporary, request.update)) {
-        throw Error("The update " + update +
-                    " cannot be written under this name: its temporary file would be " + "the update itself");
-    }
-    std::error_code ec;
-    if (fs::is_directory(request.update, ec))
-        throw Error("The update " + update + " cannot be written: it is a folder");
-    if (!request.overwrite && fs::exists(fs::symlink_status(request.update, ec)))
-        throw Error("The update " + update + " is not written: the file is already there");
+    checkOutputName("update", request.update, temporary, request.overwrite);
 }
 
 // An entry the update carries must come out of Tessel's listing under the same name.
