@@ -15,15 +15,15 @@ std::string megabytes(std::int64_t bytes) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::ostream& out, Clock clock)
-    : out_(out), clock_(std::move(clock)), start_(clock_()) {}
+ProgressLine::ProgressLine(std::ostream& out, std::string label, Clock clock)
+    : out_(out), label_(std::move(label)), clock_(std::move(clock)), start_(clock_()) {}
 
 void ProgressLine::show(std::int64_t written, std::int64_t total) {
     const auto now = clock_();
     if (now - start_ < kShowAfter || (shownWidth_ > 0 && now - lastDrawn_ < kRedrawEvery))
         return;
     lastDrawn_ = now;
-    std::string text = "Updating... ";
+    std::string text = label_ + " ";
     if (total > 0) {
         text += std::to_string(written * 100 / total) + "% (" + megabytes(written) + " of " +
                 megabytes(total) + " MB)";

@@ -1,4 +1,4 @@
-// The one-line progress indicator of a long apply on a terminal: shown once the run has taken a
+// The one-line progress indicator of a long run on a terminal: shown once the run has taken a
 // second, redrawn in place at most ten times a second, erased before the result is printed.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace tessel::cli {
 
@@ -13,7 +14,10 @@ class ProgressLine {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    explicit ProgressLine(std::ostream& out, Clock clock = std::chrono::steady_clock::now);
+    explicit ProgressLine(std::ostream& out, Clock clock = std::chrono::steady_clock::now)
+        : ProgressLine(out, "Updating...", std::move(clock)) {}
+    // A line that starts with label instead of "Updating...".
+    ProgressLine(std::ostream& out, std::string label, Clock clock = std::chrono::steady_clock::now);
     ~ProgressLine() { clear(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -25,6 +29,7 @@ public:
 
 private:
     std::ostream& out_;
+    std::string label_;
     Clock clock_;
     std::chrono::steady_clock::time_point start_, lastDrawn_;
     std::size_t shownWidth_ = 0;

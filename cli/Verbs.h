@@ -15,5 +15,7 @@ int listVerb(const Arguments& args);
 int restoreVerb(const Arguments& args);
 int extractVerb(const Arguments& args);
 int checkVerb(const Arguments& args);
+int makeUpdateVerb(const Arguments& args);
+int packVerb(const Arguments& args);
 
 }  // namespace tessel::cli

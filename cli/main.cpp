@@ -24,6 +24,8 @@ const char* const kUsage =
     "  or:  tessel-cli restore CONTAINER\n"
     "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
     "  or:  tessel-cli check CONTAINER\n"
+    "  or:  tessel-cli make-update OLD NEW -o UPDATE [--force]\n"
+    "  or:  tessel-cli pack DIR -o CONTAINER [--force]\n"
     "  or:  tessel-cli --help | --version\n"
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
@@ -36,7 +38,18 @@ const char* const kUsage =
     "  restore  puts the backup CONTAINER.~go back in the container's place\n"
     "  extract  writes the named entries (all without names) as files under DIR (default: .);\n"
     "           replaces existing files only with --force\n"
-    "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n";
+    "  check    reports what the games' readers would trip on; exits 1 when it finds anything\n"
+    "  make-update  writes the ZIP archive UPDATE with every entry of the container\n"
+    "               NEW that the container OLD lacks or holds with other data (letter\n"
+    "               case of names ignored), so that apply UPDATE OLD gives NEW's entries;\n"
+    "               shows them as plan does; warns of entries of OLD that NEW lacks, which\n"
+    "               no update can remove; writes nothing and exits 1 when nothing has\n"
+    "               changed; replaces an existing UPDATE only with --force\n"
+    "  pack     writes every file under DIR into the new container CONTAINER, named by\n"
+    "           its path under DIR with \\ between folders, sorted; names are lower-cased\n"
+    "           (A-Z) as in the games' own containers and as apply writes them, so that\n"
+    "           check finds nothing; refuses names longer than 127 characters or that\n"
+    "           differ only in letter case; replaces an existing CONTAINER only with --force\n";
 
 int run(const std::vector<std::string>& argv) {
     try {
@@ -56,6 +69,10 @@ int run(const std::vector<std::string>& argv) {
             return extractVerb(rest);
         if (command == "check")
             return checkVerb(rest);
+        if (command == "make-update")
+            return makeUpdateVerb(rest);
+        if (command == "pack")
+            return packVerb(rest);
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
             return 0;

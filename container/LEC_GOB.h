@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,14 @@ private:
     platform::File stream_;
     std::int64_t fileSize_ = 0;
 };
+
+// The header words of the games' own containers: "GOB ", version 0x14, directory at 12.
+inline constexpr std::int32_t kGobSignature = 0x20424F47;
+inline constexpr std::int32_t kGobDirectoryMark = 20;
+inline constexpr std::int32_t kGobDirectoryWord = 12;
+
+// Every position and size in a container is a signed 32-bit word.
+inline constexpr std::int64_t kLargestContainer = INT32_MAX;
 
 // Little-endian words, as every number in the container is stored.
 inline void putLE32(std::uint8_t* out, std::int32_t value) {

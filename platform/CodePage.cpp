@@ -34,6 +34,29 @@ std::string ansiToUtf8(std::string_view ansi) {
     return out;
 }
 
+std::optional<std::string> utf8ToAnsi(std::string_view utf8) {
+    if (utf8.empty())
+        return std::string();
+    const int size = static_cast<int>(utf8.size());
+    int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (wide <= 0)
+        return std::nullopt;
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(wide));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, buffer.data(), wide);
+    BOOL defaulted = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, buffer.data(), wide, nullptr, 0, nullptr,
+                                    &defaulted);
+    if (bytes <= 0 || defaulted)
+        return std::nullopt;
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, buffer.data(), wide, out.data(), bytes, nullptr,
+                        &defaulted);
+    // A character of a multi-byte code page may come back as another: only what returns as it was counts.
+    if (defaulted || ansiToUtf8(out) != utf8)
+        return std::nullopt;
+    return out;
+}
+
 #else
 
 namespace {
@@ -92,6 +115,27 @@ std::string ansiToUtf8(std::string_view ansi) {
         } else {
             out += tables().ansiToUtf8[byte - 128];
         }
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToAnsi(std::string_view utf8) {
+    const auto& upper = tables().ansiToUtf8;
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[at]) < 128) {
+            out += utf8[at++];
+            continue;
+        }
+        // No UTF-8 character is the start of another: at most one of the 128 matches here.
+        std::size_t i = 0;
+        while (i < upper.size() && utf8.substr(at, upper[i].size()) != upper[i])
+            ++i;
+        if (i == upper.size())
+            return std::nullopt;
+        out += static_cast<char>(128 + i);
+        at += upper[i].size();
     }
     return out;
 }

@@ -12,7 +12,7 @@ method_archives=(p7zip-full python3 python3-cryptography zstd)
 for need in "$@"; do
     case "$need" in
         build) ;;
-        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2 "${method_archives[@]}") ;;
+        test) packages+=(libgtest-dev libgmock-dev fonts-liberation2 "${method_archives[@]}" unzip) ;;
         run) packages+=(qt6-qpa-plugins fonts-liberation2) ;;
         package) packages+=(dpkg-dev lintian appstream desktop-file-utils help2man shared-mime-info file
             imagemagick xvfb xauth qt6-qpa-plugins fonts-liberation2) ;;

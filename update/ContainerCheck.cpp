@@ -11,11 +11,6 @@ namespace tessel {
 
 namespace {
 
-// The header every container of the games has: "GOB ", version 0x14, directory at 12.
-constexpr std::int32_t kGobSignature = 0x20424F47;
-constexpr std::int32_t kGobDirectoryMark = 20;
-constexpr std::int32_t kGobDirectoryWord = 12;
-
 std::string entryText(std::size_t index, const GOBEntry& entry) {
     return "entry " + std::to_string(index) + " \"" + platform::ansiToUtf8(entry.name()) + "\"";
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "ProgressOutput.h"
+#include "TemporaryFile.h"
 #include "UpdateUnpacker.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
@@ -18,40 +18,12 @@ namespace tessel {
 
 namespace {
 
-constexpr std::int64_t kLargestContainer = std::numeric_limits<std::int32_t>::max();
 // Between pieces of this size the window gets to handle its events.
 constexpr std::int64_t kCopySlice = 16 << 20;
 
 std::string quotedName(std::string_view ansiName) {
     return "\"" + platform::ansiToUtf8(ansiName) + "\"";
 }
-
-// The temporary file, removed again unless the update has put it in the container's place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const fs::path& name) : name_(name) {
-        if (!file.open(name, platform::File::Mode::CreateExclusive)) {
-            throw Error("Cannot create file " + platform::pathText(name) + "\n" +
-                        platform::describe(file.error()));
-        }
-    }
-    ~TemporaryFile() {
-        file.close();
-        if (!kept_)
-            platform::removeFile(name_);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // The file has taken the container's place (or must stay because it is the only complete copy).
-    void keep() { kept_ = true; }
-
-    platform::File file;
-
-private:
-    fs::path name_;
-    bool kept_ = false;
-};
 
 // The open archive, closed again whatever happens.
 struct ExtractionSession {
@@ -352,16 +324,11 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
     out->flush();
     out.reset();
 
-    const std::string tempName = platform::pathText(temporary);
     if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
-        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" +
+        throw Error("Cannot give " + platform::pathText(temporary) + " the access rights of the mod file\n" +
                     platform::describe(ec));
     }
-    // On the disk before it takes the container's place, so a crash cannot leave a container
-    // whose data never arrived.
-    if (!temp.file.sync() || !temp.file.close()) {
-        throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
-    }
+    temp.finish();
     source.reset();  // closes the container before it is renamed
     replaceContainer(request, temporary, backup, temp, options);
 

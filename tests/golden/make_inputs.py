@@ -61,9 +61,34 @@ def main(target):
             (b"CAF\x82.TXT", b"not the container's caf\xe9.txt"),
         ], host=0),
     }
+    # Two releases of a mod for make-update: changed, unchanged, renamed in letter case only,
+    # removed and added entries, names in Windows-1252.
+    files["release1.gob"] = gob([
+        (b"MAT\\Wall.mat", b"old wall " * 20),
+        (b"cog\\door.cog", b"door"),
+        (b"Readme.TXT", b"same text"),
+        (b"old\\gone.txt", b"removed in release 2"),
+    ])
+    files["release2.gob"] = gob([
+        (b"mat\\wall.MAT", b"new wall " * 300),
+        (b"cog\\door.cog", b"door"),
+        (b"readme.txt", b"same text"),
+        (b"caf\xe9\\\xc4rger.txt", b"accents"),
+        (b"\x80uro.raw", b"euro sign"),
+        (b"sound\\empty.wav", b""),
+    ])
     for name, payload in files.items():
         with open(os.path.join(target, name), "wb") as f:
             f.write(payload)
+    # A folder for pack: letters of both cases, a name beyond ASCII, an empty file and folder.
+    folder = os.path.join(target, "packme")
+    for name, payload in [("MAT/Wall.mat", b"wall"), ("cog/Door.COG", b"door"),
+                          ("caf\u00e9/\u00c4rger.txt", b"accents"), ("sound/empty.wav", b"")]:
+        path = os.path.join(folder, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(payload)
+    os.makedirs(os.path.join(folder, "unused"), exist_ok=True)
     with open(os.path.join(target, "seven.txt"), "wb") as f:
         f.write(b"made by 7-Zip " * 50)
     with open(os.path.join(target, "short.txt"), "wb") as f:

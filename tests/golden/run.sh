@@ -20,6 +20,17 @@ printf 'guess\n' >"$work/in/wrong"
 
 cli() { "${runner[@]}" "$program" "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
+# What readers see of a ZIP archive, without its dates: each name's stored bytes, host system,
+# flags, method, size and checksum.
+zipfacts() {
+    python3 - "$1" <<'PYTHON'
+import sys, zipfile
+for i in zipfile.ZipFile(sys.argv[1]).infolist():
+    raw = i.filename.encode("utf-8" if i.flag_bits & 0x800 else "cp437")
+    print(repr(raw)[2:-1], i.create_system, i.flag_bits, i.compress_type, i.file_size, "%08x" % i.CRC, sep="\t")
+PYTHON
+}
+
 transcript() {
     cd "$work"
     for update in plain oem 7z-aes128 7z-aes256; do
@@ -35,6 +46,31 @@ transcript() {
     echo "== wrong password"
     cli apply --password-file wrong 7z-aes256.zip mymod.gob || echo "exit $?"
     cmp -s mymod.gob ../in/mymod.gob && echo "container unchanged"
+    ls
+    cd ..
+
+    rm -rf run && cp -r in run && cd run
+    echo "== make-update"
+    cli make-update release1.gob release2.gob -o fix.zip || echo "exit $?"
+    zipfacts fix.zip
+    cli apply --no-backup fix.zip release1.gob || echo "exit $?"
+    cli list release1.gob || echo "exit $?"
+    sha256sum release1.gob
+    echo "== make-update, nothing changed"
+    cli make-update release1.gob release1.gob -o again.zip || echo "exit $?"
+    cp release2.gob copy.gob
+    cli make-update release2.gob copy.gob -o again.zip || echo "exit $?"
+    cli make-update release2.gob release1.gob -o fix.zip || echo "exit $?"
+    cd ..
+
+    rm -rf run && cp -r in run && cd run
+    echo "== pack"
+    cli pack packme -o packed.gob || echo "exit $?"
+    cli check packed.gob || echo "exit $?"
+    cli list packed.gob || echo "exit $?"
+    sha256sum packed.gob
+    cli extract packed.gob -o unpacked || echo "exit $?"
+    cli pack packme -o packed.gob || echo "exit $?"
     ls
 }
 

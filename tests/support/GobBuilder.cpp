@@ -26,4 +26,19 @@ std::string buildGob(const GobSpec& layout) {
     return out + data;
 }
 
+std::vector<GobItem> readGob(const std::string& bytes) {
+    std::vector<GobItem> items;
+    const std::int32_t count = wordAt(bytes, 12);
+    const std::size_t directory = static_cast<std::size_t>(wordAt(bytes, 4) - 4);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t record = directory + 136 * static_cast<std::size_t>(i);
+        const std::string field = bytes.substr(record + 8, 128);
+        const auto offset = static_cast<std::size_t>(wordAt(bytes, record));
+        const auto length = static_cast<std::size_t>(wordAt(bytes, record + 4));
+        items.push_back(
+            {field.substr(0, field.find('\0')), bytes.substr(offset, length), std::nullopt, std::nullopt});
+    }
+    return items;
+}
+
 }  // namespace tessel::test

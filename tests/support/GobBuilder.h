@@ -29,4 +29,8 @@ std::string buildGob(const GobSpec& layout);
 // The raw 128-byte Name field for a name.
 std::string nameField(const std::string& name);
 
+// The entries of a container's bytes in directory order: names up to their NUL, data as the
+// directory places it (the directory must lie inside the bytes, the data too).
+std::vector<GobItem> readGob(const std::string& bytes);
+
 }  // namespace tessel::test

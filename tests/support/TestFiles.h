@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tessel::test {
 
@@ -22,6 +23,8 @@ private:
 };
 
 std::string readFile(const std::filesystem::path& file);
+// The names of the files and folders in a folder (not below it), sorted.
+std::vector<std::string> fileNames(const std::filesystem::path& folder);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
 // The little-endian word at offset of bytes.

@@ -1,0 +1,111 @@
+#include "UpdateMaker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "ContainerDiff.h"
+#include "OutputName.h"
+#include "ZipWriter.h"
+#include "container/Error.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/FileTime.h"
+#include "platform/SystemDirs.h"
+#include "update/Names.h"
+
+namespace fs = std::filesystem;
+
+namespace tessel {
+
+namespace {
+
+std::string quoted(const std::string& ansiName) {
+    return "\"" + platform::ansiToUtf8(ansiName) + "\"";
+}
+
+void checkFileNames(const UpdateMaking& request, const fs::path& temporary) {
+    const std::string update = platform::pathText(request.update);
+    if (platform::sameFile(request.oldContainer, request.newContainer))
+        throw Error("The old and the new container are the same file");
+    for (const fs::path& container : {request.oldContainer, request.newContainer}) {
+        if (platform::sameFile(request.update, container) || platform::sameFile(temporary, container)) {
+            throw Error(
+                "The update " + update + " cannot be written under this name: it or its temporary file " +
+                platform::pathText(temporary) + " would be the container " + platform::pathText(container));
+        }
+    }
+    checkOutputName("update", request.update, temporary, request.overwrite);
+}
+
+// An entry the update carries must come out of Tessel's listing under the same name.
+void checkTravels(const GOBEntry& entry) {
+    const std::string name = entry.name();
+    auto refuse = [&](const std::string& why) {
+        throw Error("The entry " + quoted(name) + " of the new container cannot go into an update: " + why);
+    };
+    if (name.size() >= GOBEntry::kNameSize)
+        refuse("its name fills all 128 bytes and has no end mark");
+    if (name.empty() || name.back() == '\\' || name.back() == '/')
+        refuse("its name has no file part");
+    if (name.find('/') != std::string::npos)
+        refuse("its name has a \"/\", which the update would turn into \"\\\"");
+}
+
+}  // namespace
+
+MadeUpdate makeUpdate(const UpdateMaking& request, UpdateHost& host) {
+    const fs::path temporary = temporaryFileName(request.update);
+    checkFileNames(request, temporary);
+    TGOBFile older(request.oldContainer);
+    TGOBFile newer(request.newContainer);
+
+    // Progress in bytes read from the new container: first those compared, then those the update
+    // carries. Until the comparison ends, all of the new data counts as carried.
+    std::int64_t newData = 0;
+    for (const GOBEntry& entry : newer.directory())
+        newData += std::max(entry.Length, 0);
+    std::int64_t compared = 0;
+    host.progress(0, newData);
+    const ContainerDifference difference =
+        compareContainers(older, newer, [&](std::int64_t done, std::int64_t total) {
+            compared = total;
+            host.progress(done, total + newData);
+            host.processMessages();
+        });
+
+    MadeUpdate made;
+    made.removed = difference.removed;
+    std::set<std::string> names;
+    std::int64_t carried = 0;
+    for (const ChangedEntry& changed : difference.changed) {
+        const GOBEntry& entry = newer.directory()[changed.index];
+        checkTravels(entry);
+        if (!names.insert(entry.name()).second)
+            throw Error("The new container holds the entry " + quoted(entry.name()) + " twice");
+        made.entries.push_back({entry.name(), entry.Length, changed.replaces});
+        carried += entry.Length;
+    }
+    if (made.entries.empty())
+        return made;
+
+    const std::time_t modified =
+        platform::modifiedTime(request.newContainer)
+            .value_or(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    ZipWriter writer(request.update, temporary);
+    for (const ChangedEntry& changed : difference.changed) {
+        const GOBEntry& entry = newer.directory()[changed.index];
+        std::string name = entry.name();
+        std::replace(name.begin(), name.end(), '\\', '/');
+        writer.add(name, newer.stream(), entry.Offset, entry.Length, modified);
+    }
+    host.progress(compared, compared + carried);
+    writer.write([&](std::int64_t read) {
+        host.progress(compared + read, compared + carried);
+        host.processMessages();
+    });
+    made.written = true;
+    return made;
+}
+
+}  // namespace tessel

@@ -1,0 +1,36 @@
+// What the verbs that write one new file share: their arguments and the progress line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliHost.h"
+#include "Progress.h"
+
+namespace tessel::cli {
+
+struct WriteArguments {
+    std::vector<std::string> inputs;
+    std::filesystem::path output;  // -o FILE, which the verbs need
+    bool force = false;            // --force: replace a file already at output
+};
+
+// Takes "-o FILE", "--force" and count other arguments; throws UsageError for anything else.
+WriteArguments writeArguments(const std::vector<std::string>& args, std::size_t count);
+
+// Shows the host's progress on a line of the terminal while it lives, when standard output is one.
+class TerminalProgress {
+public:
+    TerminalProgress(CliHost& host, std::string label);
+    ~TerminalProgress();  // erases the line before the result is printed
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+private:
+    CliHost& host_;
+    std::optional<ProgressLine> line_;
+};
+
+}  // namespace tessel::cli
