@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window]
+# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window] [installer]
 set -euo pipefail
 
 # libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
@@ -18,6 +18,7 @@ for need in "$@"; do
         windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb
             p7zip-full) ;;
         window) packages+=(xdotool imagemagick x11-utils) ;;  # the Win32 window's tests under Wine
+        installer) packages+=(wixl msitools) ;;              # the Windows installer (MSI)
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done
