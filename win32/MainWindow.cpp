@@ -152,7 +152,7 @@ void MainWindow::layOut() {
         const window::Control group =
             kind == window::FileKind::Update ? window::Control::UpdateGroup : window::Control::ModGroup;
         const window::Rect r =
-            inGroup(group, {window::kFileLabelPosition.x, window::kFileLabelPosition.y, 0, 13});
+            inGroup(group, {window::kFileLabelPosition.x, window::kFileLabelPosition.y, 0, 0});
         SetWindowPos(label(kind), nullptr, scale_(r.left), scale_(r.top), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(label(kind), WM_SETFONT, WPARAM(font_), TRUE);
