@@ -302,18 +302,12 @@ cp "$bin/taskbar_recorder.dll" "$taskbar/"
 key='HKLM\Software\Classes\CLSID\{56FDF344-FD6D-11d0-958A-006097C9A090}\InprocServer32'
 wine reg add "$key" /ve /d "$(winpath "$taskbar/taskbar_recorder.dll")" /f >/dev/null 2>&1
 wine reg add "$key" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
-python3 - "$taskbar" <<'PY'
-import os, struct, sys, zipfile
+PYTHONPATH=tests/fuzz python3 - "$taskbar" <<'PY'
+import os, sys, zipfile
+from make_seeds import gob
 folder = sys.argv[1]
-entries = [(b"level%02d.jkl" % i, bytes([i]) * (2 << 20)) for i in range(24)]  # 48 MB kept
 with open(os.path.join(folder, "big.gob"), "wb") as f:
-    f.write(struct.pack("<4siii", b"GOB ", 20, 0, len(entries)))
-    cursor = 16 + 136 * len(entries)
-    for name, data in entries:
-        f.write(struct.pack("<ii", cursor, len(data)) + name.ljust(128, b"\0"))
-        cursor += len(data)
-    for _, data in entries:
-        f.write(data)
+    f.write(gob([(b"level%02d.jkl" % i, bytes([i]) * (2 << 20)) for i in range(24)]))  # 48 MB kept
 with zipfile.ZipFile(os.path.join(folder, "fix.zip"), "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("level00.jkl", b"new" * (4 << 20))
 PY

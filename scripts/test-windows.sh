@@ -22,17 +22,11 @@ bash tests/golden/run.sh build-windows/bin/tessel-cli.exe wine
 # bytes (Windows-1252 here).
 console="$PWD/build-windows/console-test"
 rm -rf "$console" && mkdir -p "$console"
-python3 - "$console/names.gob" <<'PY'
-import struct, sys
-entries = [(b"caf\xe9\\men\xfc.mat", b"x" * 10), (b"plain.cog", b"y")]
+PYTHONPATH=tests/fuzz python3 - "$console/names.gob" <<'PY'
+import sys
+from make_seeds import gob
 with open(sys.argv[1], "wb") as f:
-    f.write(struct.pack("<4siii", b"GOB ", 20, 0, len(entries)))
-    cursor = 16 + 136 * len(entries)
-    for name, data in entries:
-        f.write(struct.pack("<ii", cursor, len(data)) + name.ljust(128, b"\0"))
-        cursor += len(data)
-    for _, data in entries:
-        f.write(data)
+    f.write(gob([(b"caf\xe9\\men\xfc.mat", b"x" * 10), (b"plain.cog", b"y")]))
 PY
 cli="build-windows/bin/tessel-cli.exe"
 on_console() {

@@ -15,26 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "ProbeText.h"
+
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
-    for (char& c : out) {
-        if (c == '\n' || c == '\r')
-            c = '~';  // one line per item
-    }
-    return out;
-}
-
-std::wstring classOf(HWND window) {
-    wchar_t name[256] = {};
-    GetClassNameW(window, name, 256);
-    return name;
-}
+using probe::classOf;
+using probe::lineText;
 
 std::wstring textOf(HWND window) {
     std::vector<wchar_t> buffer(std::size_t(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -72,7 +58,7 @@ std::vector<HWND> childrenOf(HWND window) {
 // menuitem <index>|<text>|enabled or greyed, for each item of each open popup menu.
 void reportMenus(std::ostream& out) {
     for (HWND window : ownWindows()) {
-        if (classOf(window) != L"#32768")
+        if (classOf(window) != "#32768")
             continue;
         DWORD_PTR answer = 0;
         if (!SendMessageTimeoutW(window, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) || !answer) {
@@ -93,7 +79,7 @@ void reportMenus(std::ostream& out) {
                 out << "menuitem " << i + 1 << "|?|?\n";
                 continue;
             }
-            out << "menuitem " << i + 1 << "|" << utf8(text) << "|"
+            out << "menuitem " << i + 1 << "|" << lineText(text) << "|"
                 << ((item.fState & MFS_DISABLED) ? "greyed" : "enabled") << "\n";
         }
     }
@@ -118,9 +104,8 @@ SIZE textSize(HWND control, const std::wstring& text, UINT format, int width = 0
 
 void fitLine(std::ostream& out, HWND control, const std::string& what, SIZE need, SIZE have) {
     const bool fits = need.cx <= have.cx && need.cy <= have.cy;
-    out << "fit " << GetDlgCtrlID(control) << "|" << utf8(classOf(control)) << "|" << what << "|need "
-        << need.cx << " " << need.cy << "|have " << have.cx << " " << have.cy << "|"
-        << (fits ? "fits" : "CUT") << "\n";
+    out << "fit " << GetDlgCtrlID(control) << "|" << classOf(control) << "|" << what << "|need " << need.cx
+        << " " << need.cy << "|have " << have.cx << " " << have.cy << "|" << (fits ? "fits" : "CUT") << "\n";
 }
 
 // One line for each visible control with a text, and for each status bar panel:
@@ -128,44 +113,46 @@ void fitLine(std::ostream& out, HWND control, const std::string& what, SIZE need
 // Buttons and check boxes say themselves what they need (BCM_GETIDEALSIZE, common controls 6).
 void reportFit(std::ostream& out) {
     for (HWND window : ownWindows()) {
-        const std::wstring windowClass = classOf(window);
-        if (windowClass != L"TesselMainForm" && windowClass != L"#32770")
+        const std::string windowClass = classOf(window);
+        if (windowClass != "TesselMainForm" && windowClass != "#32770")
             continue;
         for (HWND control : childrenOf(window)) {
             if (!IsWindowVisible(control))
                 continue;
-            const std::wstring name = classOf(control);
+            const std::string name = classOf(control);
             const std::wstring text = textOf(control);
             RECT client{};
             GetClientRect(control, &client);
             const SIZE have{client.right, client.bottom};
             const LONG style = GetWindowLongW(control, GWL_STYLE);
-            if (_wcsicmp(name.c_str(), L"Button") == 0) {
+            if (_stricmp(name.c_str(), "Button") == 0) {
                 const LONG kind = style & BS_TYPEMASK;
                 if (kind == BS_GROUPBOX) {
                     // The caption sits on the frame, inset from its left and right end.
                     const SIZE caption = textSize(control, text, 0);
                     const SIZE average = textSize(control, L"x", 0);
-                    fitLine(out, control, utf8(text), {caption.cx + 2 * average.cx, caption.cy}, have);
+                    fitLine(out, control, lineText(text), {caption.cx + 2 * average.cx, caption.cy}, have);
                     continue;
                 }
                 SIZE ideal{};
                 if (SendMessageW(control, BCM_GETIDEALSIZE, 0, LPARAM(&ideal)))
-                    fitLine(out, control, utf8(text), ideal, have);
+                    fitLine(out, control, lineText(text), ideal, have);
                 else
-                    out << "fit " << GetDlgCtrlID(control) << "|Button|" << utf8(text) << "|no ideal size\n";
+                    out << "fit " << GetDlgCtrlID(control) << "|Button|" << lineText(text)
+                        << "|no ideal size\n";
                 continue;
             }
-            if (_wcsicmp(name.c_str(), L"Static") == 0) {
+            if (_stricmp(name.c_str(), "Static") == 0) {
                 if ((style & SS_TYPEMASK) == SS_ICON || text.empty())
                     continue;
                 const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
                 const bool wraps = (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP &&
                                    textSize(control, L"X", prefix).cy * 2 <= have.cy;
-                fitLine(out, control, utf8(text), textSize(control, text, prefix, wraps ? have.cx : 0), have);
+                fitLine(out, control, lineText(text), textSize(control, text, prefix, wraps ? have.cx : 0),
+                        have);
                 continue;
             }
-            if (name == STATUSCLASSNAMEW) {
+            if (name == "msctls_statusbar32") {
                 const int parts = int(SendMessageW(control, SB_GETPARTS, 0, 0));
                 for (int part = 0; part < parts; ++part) {
                     const int length = LOWORD(SendMessageW(control, SB_GETTEXTLENGTHW, WPARAM(part), 0));
@@ -178,7 +165,7 @@ void reportFit(std::ostream& out) {
                     int borders[3] = {};
                     SendMessageW(control, SB_GETBORDERS, 0, LPARAM(borders));
                     const SIZE need = textSize(control, buffer.data(), DT_NOPREFIX);
-                    fitLine(out, control, "panel " + std::to_string(part) + " " + utf8(buffer.data()),
+                    fitLine(out, control, "panel " + std::to_string(part) + " " + lineText(buffer.data()),
                             {need.cx + 2 * borders[1], need.cy},
                             {panel.right - panel.left, panel.bottom - panel.top});
                 }
@@ -219,8 +206,7 @@ void reportDpi(std::ostream& out) {
                 }
             }
         }
-        out << "dpi " << utf8(classOf(window)) << "|" << (dpiOf ? dpiOf(window) : 0) << "|" << awareness
-            << "\n";
+        out << "dpi " << classOf(window) << "|" << (dpiOf ? dpiOf(window) : 0) << "|" << awareness << "\n";
     }
 }
 

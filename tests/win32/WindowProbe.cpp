@@ -26,31 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "ProbeText.h"
+
 namespace {
 
-std::string utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
+using probe::classOf;
+using probe::lineText;
 
 std::string textOf(HWND window) {
     wchar_t buffer[1024] = {};
     SendMessageTimeoutW(window, WM_GETTEXT, 1024, LPARAM(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
-    std::string text = utf8(buffer);
-    for (char& c : text) {
-        if (c == '\n' || c == '\r')
-            c = '~';  // one line per control
-    }
-    return text;
-}
-
-std::string classOf(HWND window) {
-    wchar_t name[256] = {};
-    GetClassNameW(window, name, 256);
-    return utf8(name);
+    return lineText(buffer);
 }
 
 BOOL CALLBACK printChild(HWND child, LPARAM top) {
@@ -108,7 +94,7 @@ std::string remoteText(const RemoteBuffer& buffer) {
     wchar_t text[kTextLength] = {};
     if (!buffer.read(kTextOffset, text, sizeof text - sizeof(wchar_t)))
         return "?";
-    return utf8(text);
+    return lineText(text);
 }
 
 void printList(HWND list) {
@@ -288,7 +274,7 @@ int wmain(int argc, wchar_t** argv) {
         return main && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == L"agent" && argc > 2)
-        return askAgent(utf8(argv[2]) + (argc > 3 ? " " + utf8(argv[3]) : ""));
+        return askAgent(lineText(argv[2]) + (argc > 3 ? " " + lineText(argv[3]) : ""));
     if (command == L"taskbar-created") {
         HWND main = FindWindowW(L"TesselMainForm", nullptr);
         return main && PostMessageW(main, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0) ? 0 : 1;
