@@ -30,12 +30,12 @@ with open(sys.argv[1], "wb") as f:
 PY
 cli="build-windows/bin/tessel-cli.exe"
 on_console() {
-    LC_ALL=C.UTF-8 script -qec "wine $cli $*" /dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+    LC_ALL=C.UTF-8 script -qc "wine $cli $*" /dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
 }
-on_console list "'$(winpath "$console/names.gob")'" | grep -q -F 'café\menü.mat' ||
-    { echo "FAIL: names on the console: $(on_console list "'$(winpath "$console/names.gob")'")" >&2; exit 1; }
-on_console list "'$(winpath "$console/gone-ä.gob")'" | grep -q -F 'gone-ä.gob' ||
-    { echo "FAIL: message on the console" >&2; exit 1; }
+shown="$(on_console list "'$(winpath "$console/names.gob")'")"
+grep -q -F 'café\menü.mat' <<<"$shown" || { echo "FAIL: names on the console: $shown" >&2; exit 1; }
+shown="$(on_console list "'$(winpath "$console/gone-ä.gob")'")"
+grep -q -F 'gone-ä.gob' <<<"$shown" || { echo "FAIL: message on the console: $shown" >&2; exit 1; }
 wine "$cli" list "$(winpath "$console/names.gob")" >"$console/redirected.txt" 2>/dev/null
 LC_ALL=C grep -q -a -F "$(printf 'caf\xe9\\men\xfc.mat')" "$console/redirected.txt" ||
     { echo "FAIL: redirected names are not the container's bytes" >&2; exit 1; }

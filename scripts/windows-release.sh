@@ -43,6 +43,12 @@ for program in tessel.exe tessel-cli.exe UnzDll.dll; do
     fi
 done
 
+# Both programs carry the application manifest, as it stands (a resource holds the file's bytes).
+for program in tessel.exe tessel-cli.exe; do
+    python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read() not in open(sys.argv[1], "rb").read())' \
+        "$stage/$program" resources/tessel.manifest || { echo "$program carries no manifest" >&2; exit 1; }
+done
+
 archive="$build/$name.zip"
 rm -f "$archive"
 (cd "$build/release" && python3 - "$archive" "$name" <<'PY'
