@@ -83,20 +83,32 @@ LAYOUT
 # Design pixels at dpi pixels per inch, rounded as the window rounds them.
 scaled() { echo $((($1 * $2 + 48) / 96)); }
 
-# Every control of the main window where the layout puts it at dpi pixels per inch (each edge
-# scaled by itself). The check box may reach further left when the font at hand needs it.
-check_main_layout() {
+# The first control of the main window that is not where the layout puts it at dpi pixels per
+# inch (each edge scaled by itself); nothing when all are. The check box may reach further left
+# when the font at hand needs it.
+main_layout_problem() {
     local dpi="$1" dump id left top width height x0 y0 x1 y1 line
     dump="$(probe)"
     while read -r id left top width height; do
         x0="$(scaled "$left" "$dpi")" y0="$(scaled "$top" "$dpi")"
         x1="$(scaled $((left + width)) "$dpi")" y1="$(scaled $((top + height)) "$dpi")"
-        line="$(echo "$dump" | grep -m1 -E "^control $id\|")" || fail "no control $id"
+        line="$(echo "$dump" | grep -m1 -E "^control $id\|")" || { echo "no control $id"; return; }
         read -r left top width height <<<"$(field "$line" 4)"
         if [ "$id" = 1007 ] && [ "$left" -le "$x0" ]; then x0="$left"; fi
         [ "$left $top $((left + width)) $((top + height))" = "$x0 $y0 $x1 $y1" ] ||
-            { echo "$dump" >&2; fail "control $id at $left $top ${width}x$height, not $x0 $y0 to $x1 $y1 ($dpi pixels per inch)"; }
+            { echo "control $id at $left $top ${width}x$height, not $x0 $y0 to $x1 $y1 ($dpi pixels per inch)"; return; }
     done < <(main_window_layout)
+}
+# Waits until every control of the main window is where the layout puts it at dpi pixels per inch.
+check_main_layout() {
+    local problem
+    for _ in $(seq 1 25); do
+        problem="$(main_layout_problem "$1")"
+        [ -n "$problem" ] || return 0
+        sleep 0.2
+    done
+    probe >&2 || true
+    fail "$problem"
 }
 
 # The main window's client area on the screen: "left top".

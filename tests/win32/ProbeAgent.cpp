@@ -223,9 +223,8 @@ void changeDpi(std::ostream& out, int dpi) {
     const int from = dpiOf ? int(dpiOf(main)) : 96;  // the system's idea; the window may think otherwise
     RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, dpi, from),
                    r.top + MulDiv(r.bottom - r.top, dpi, from)};
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(&suggested), SMTO_ABORTIFHUNG, 5000,
-                        &result);
+    // Waits for the answer however long it takes: the window reads the rectangle from this stack.
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(&suggested));
     out << "dpichange " << from << " to " << dpi << "\n";
 }
 

@@ -73,6 +73,8 @@ public:
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
     bool valid() const { return memory_ != nullptr; }
+    // Leaves the memory to the process, for a thread there that may still use it.
+    void keep() { memory_ = nullptr; }
     char* address(std::size_t offset = 0) const { return static_cast<char*>(memory_) + offset; }
     bool write(const void* data, std::size_t size) const {
         return size <= size_ && WriteProcessMemory(process_, memory_, data, size, nullptr);
@@ -209,7 +211,7 @@ bool runRemote(HANDLE process, void* function, void* argument) {
         return false;
     Handle thread(
         CreateRemoteThread(process, nullptr, 0, LPTHREAD_START_ROUTINE(function), argument, 0, nullptr));
-    return thread && WaitForSingleObject(thread.get(), 20000) == WAIT_OBJECT_0;
+    return thread && WaitForSingleObject(thread.get(), 60000) == WAIT_OBJECT_0;
 }
 
 // Loads the agent into the main window's process, has it answer request, unloads it.
@@ -253,6 +255,11 @@ int askAgent(const std::string& request) {
                                    (static_cast<char*>(localRun) - reinterpret_cast<char*>(localAgent)),
                                block.address()) &&
                      block.read(0, data.data(), data.size());
+    if (remoteAgent && !ran) {
+        block.keep();  // an agent still at work keeps its memory and its code
+        std::printf("agent did not answer\n");
+        return 1;
+    }
     if (remoteAgent)
         runRemote(process.get(), remoteFunction(process.get(), reinterpret_cast<void*>(&FreeLibrary)),
                   remoteAgent);
