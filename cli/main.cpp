@@ -5,11 +5,8 @@
 
 #include "CliSupport.h"
 #include "Verbs.h"
+#include "platform/Console.h"
 #include "platform/SystemDirs.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace fs = std::filesystem;
 using namespace tessel;
@@ -96,7 +93,7 @@ int run(const std::vector<std::string>& argv) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-    SetConsoleOutputCP(CP_UTF8);
+    const platform::ConsoleText console;  // what the console shows, whatever its code page
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(platform::pathText(fs::path(argv[i])));

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Console.h"
+
 #ifdef _WIN32
-#include <conio.h>
-#include <io.h>
 #include <windows.h>
+
+#include <iterator>
 #else
 #include <langinfo.h>
 #include <termios.h>
@@ -19,29 +21,63 @@ namespace tessel::platform {
 
 #ifdef _WIN32
 
+namespace {
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// The input mode to give the console back when Ctrl+C ends the program while the echo is off.
+DWORD savedInputMode = 0;
+BOOL WINAPI restoreInputMode(DWORD) {
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), savedInputMode);
+    return FALSE;  // and on to the handler that ends the program
+}
+
+}  // namespace
+
 bool stdoutIsTerminal() {
-    return _isatty(_fileno(stdout)) != 0;
+    return isConsole(GetStdHandle(STD_OUTPUT_HANDLE));  // a console; not NUL, which _isatty takes for one
 }
 
 bool stdoutIsUtf8Terminal() {
-    return _isatty(_fileno(stdout)) && GetConsoleOutputCP() == CP_UTF8;
+    return stdoutIsTerminal() && (ConsoleText::showsStdout() || GetConsoleOutputCP() == CP_UTF8);
 }
 
 std::optional<std::string> readSecret(const std::string& prompt) {
-    if (!_isatty(_fileno(stdin)))
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!isConsole(input) || !GetConsoleMode(input, &mode))
         return std::nullopt;
     std::cerr << prompt << std::flush;
-    std::string line;
-    for (int c = _getch(); c != '\r' && c != '\n' && c != EOF; c = _getch()) {
-        if (c == '\b') {
-            if (!line.empty())
-                line.pop_back();
-        } else {
-            line += static_cast<char>(c);
+    // A line without echo, read as the console's characters and written in the ANSI code page, as
+    // the window passes passwords on.
+    savedInputMode = mode;
+    SetConsoleCtrlHandler(restoreInputMode, TRUE);
+    SetConsoleMode(input, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD(ENABLE_ECHO_INPUT));
+    std::wstring line;
+    wchar_t buffer[256];
+    DWORD read = 0;
+    bool ended = false;
+    while (!ended && ReadConsoleW(input, buffer, DWORD(std::size(buffer)), &read, nullptr) && read > 0) {
+        for (DWORD i = 0; i < read && !ended; ++i) {
+            if (buffer[i] == L'\r' || buffer[i] == L'\n')
+                ended = true;
+            else
+                line += buffer[i];
         }
     }
+    SetConsoleMode(input, mode);
+    SetConsoleCtrlHandler(restoreInputMode, FALSE);
     std::cerr << "\n";
-    return line;
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string secret(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, 0, line.data(), int(line.size()), secret.data(), length, nullptr,
+                            nullptr);
+    return secret;
 }
 
 #else

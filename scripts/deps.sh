@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel needs that are not there yet.
-# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window] [system-libzip]
+# Usage: scripts/deps.sh [build] [test] [run] [package] [windows] [window] [installer] [system-libzip]
 set -euo pipefail
 
 # libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
@@ -21,6 +21,7 @@ for need in "$@"; do
             "${method_archives[@]}") ;;
         window) packages+=(xdotool imagemagick x11-utils) ;;  # the Win32 window's tests under Wine
         system-libzip) packages+=(libzip-dev) ;;               # the build against the system's libzip
+        installer) packages+=(wixl msitools) ;;                # the Windows installer (MSI)
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac
 done

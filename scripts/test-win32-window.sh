@@ -2,10 +2,13 @@
 # The Win32 window (tessel.exe) under Wine on a virtual screen: driven with real clicks and keys
 # through xdotool, read back with the window probe. Needs scripts/windows-build.sh to have run.
 # Screenshots of the main window, the about box, the context menu, the preview and the restore
-# question are left in build-windows/window-test/.
+# question are left in build-windows/window-test/. The menus' items are read through the probe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh windows window
+
+source scripts/lib/wine.sh
+source scripts/lib/win32-window.sh
 
 bin="$PWD/build-windows/bin"
 out="$PWD/build-windows/window-test"
@@ -14,75 +17,9 @@ cp "$bin/tessel.exe" "$bin/UnzDll.dll" "$bin/Tessel Help.txt" "$out/program/"
 cp "$bin/tessel.exe" "$out/alone/"  # without the unzip library
 probe_exe="$bin/window_probe.exe"
 
-export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8  # file names beyond ASCII pass between Wine and X as UTF-8
-unset WAYLAND_DISPLAY
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-mkdir -p "$WINEPREFIX"
-(wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
-# Wine draws the frames itself (there is no window manager) and uses its own fonts.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
-winpath() { echo "Z:${1//\//\\}"; }
-probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-# Waits until a probe line matches (a grep pattern); prints it.
-wait_for() {
-    local pattern="$1" line
-    for _ in $(seq 1 100); do
-        if line="$(probe | grep -m1 -E -- "$pattern")"; then
-            echo "$line"
-            return 0
-        fi
-        sleep 0.2
-    done
-    probe >&2 || true
-    fail "no window line matching: $pattern"
-}
-wait_gone() {
-    for _ in $(seq 1 100); do
-        probe | grep -q -E -- "$1" || return 0
-        sleep 0.2
-    done
-    fail "still there: $1"
-}
-# The screen centre of a control, by its identifier or its caption.
-centre_of() { probe | grep -m1 -E -- "^control $1\|" | sed 's/.*|centre //'; }
-click() {
-    local at
-    at="$(centre_of "$1")"
-    [ -n "$at" ] || fail "no control $1"
-    # shellcheck disable=SC2086
-    xdotool mousemove $at click 1
-}
-press() {
-    xdotool key "$@"
-    xdotool keyup Return 2>/dev/null || true
-}
-registry() { wine reg query 'HKCU\Software\Varnholt\Tessel' /v "$1" 2>/dev/null | tr -d '\r' | awk 'NF>=3 {print $NF}'; }
-app=
-start() {
-    (cd "$1" && exec wine tessel.exe >/dev/null 2>&1) &
-    app=$!
-}
-wait_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.2
-    done
-    fail "tessel.exe did not end"
-}
+start_virtual_screen 1024x768x24
+new_wine_prefix "$out/wine"
 
 # Fixtures: a container and an update, and what tessel-cli makes of them.
 python3 tests/fuzz/make_seeds.py "$out/seeds" >/dev/null
@@ -100,19 +37,7 @@ read -r left top width height <<<"$(echo "$main" | cut -d'|' -f3)"
 [ "$(echo "$main" | cut -d'|' -f4)" = "client 417 179" ] || fail "client area: $main"
 [ "$left" = "$(((1024 - width) / 2))" ] && [ "$top" = "$(((768 - height) / 2))" ] || fail "not centred: $main"
 pass "first run: client 417x179, centred at $left,$top"
-while read -r id rect; do
-    probe | grep -q -E "^control $id\|[^|]*\|[^|]*\|$rect\|" || { probe >&2; fail "control $id not at $rect"; }
-done <<'LAYOUT'
-1001 5 5 406 51
-1003 325 20 75 25
-1004 5 65 406 51
-1006 325 80 75 25
-1007 220 130 111 16
-1008 335 125 75 25
-1009 5 125 75 25
-1010 90 125 75 25
-1011 0 158 417 21
-LAYOUT
+check_main_layout 96
 probe | grep -q -E '^control 1002\|Static\|<none selected>\|15 25 ' || fail "update label"
 probe | grep -q -E '^control 1011\|[^|]*\|Select an update and a mod file\|' || fail "start status"
 pass "controls at their places, start texts shown"
@@ -189,37 +114,6 @@ pass "missing UnzDll.dll: warning, program ended, nothing in the registry"
 # The ways in from outside: files on the command line and dropped on the window, and the context
 # menu with the preview and the restore of the backup. Screenshots of the menu, the preview and the
 # restore question.
-start_with() {
-    local dir="$1"
-    shift
-    (cd "$dir" && exec wine tessel.exe "$@" >/dev/null 2>&1) &
-    app=$!
-}
-field() { echo "$1" | cut -d'|' -f"$2"; }
-# The main window's client area on the screen: "left top".
-client_origin() {
-    local main width height left top
-    main="$(wait_for '^window TesselMainForm\|')"
-    read -r left top width height <<<"$(field "$main" 3)"
-    local border=$(((width - 417) / 2))
-    echo "$((left + border)) $((top + height - 179 - border))"
-}
-# Clicks item N of the N_ITEMS items of the open popup menu.
-click_menu_item() {
-    local menu left top width height
-    menu="$(wait_for '^window #32768\|')"
-    read -r left top width height <<<"$(field "$menu" 3)"
-    xdotool mousemove $((left + width / 2)) $((top + height * (2 * $1 - 1) / (2 * $2))) click 1
-    wait_gone '^window #32768\|'
-}
-# The text colours of the open popup menu's items: enabled ones are drawn black, greyed ones grey.
-menu_colours() {
-    local menu left top width height
-    menu="$(wait_for '^window #32768\|')"
-    read -r left top width height <<<"$(field "$menu" 3)"
-    import -window root -crop "$((width - 8))x$((height - 8))+$((left + 4))+$((top + 4))" +repage png:- |
-        convert png:- -format %c histogram:info:- | grep -o -E '#000000|#808080' | sort -u | tr '\n' ' '
-}
 ext="$out/extras"
 mkdir -p "$ext"
 cp "$out/seeds/container/two" "$ext/mymod.gob"
@@ -245,7 +139,7 @@ xdotool mousemove $click_at click 3
 wait_for '^window #32768\|' >/dev/null
 sleep 0.3
 import -window root "$out/context-menu.png"
-[ "$(menu_colours)" = "#000000 " ] || fail "menu item not drawn enabled: $(menu_colours)"
+[ "$(menu_items)" = "Preview update...|enabled" ] || fail "menu: $(menu_items)"
 click_menu_item 1 1
 preview="$(wait_for '^window #32770\|[^|]*fix\.zip')"
 sleep 0.3
@@ -266,7 +160,7 @@ press Escape
 wait_gone '^window #32770\|'
 cmp "$ext/mymod.gob" "$out/original.gob" || fail "the preview changed the container"
 [ ! -e "$ext/mymod.tmp" ] && [ ! -e "$ext/mymod.~go" ] || fail "the preview wrote a file"
-pass "right click: menu (item drawn enabled), preview of $(grep -c '^row ' "$out/preview-list.txt") rows (replaced, added, kept), nothing written, Esc closes"
+pass "right click: menu (its item enabled), preview of $(grep -c '^row ' "$out/preview-list.txt") rows (replaced, added, kept), nothing written, Esc closes"
 
 # 9. Update; then the Menu key offers the restore; the confirmation's default (Enter) is No.
 click 1008
@@ -278,6 +172,8 @@ menu="$(wait_for '^window #32768\|')"
 read -r origin_x origin_y <<<"$(client_origin)"
 [ "$(field "$menu" 3 | cut -d' ' -f1-2)" = "$((origin_x + 8)) $((origin_y + 8))" ] ||
     fail "keyboard menu not at the client area ($origin_x $origin_y): $menu"
+[ "$(menu_items | tr '\n' ' ')" = "Preview update...|enabled Restore backup|enabled " ] ||
+    fail "menu with a backup: $(menu_items)"
 click_menu_item 2 2
 wait_for '^window #32770\|Tessel - A JK/MOTS Mod Update Tool\|' >/dev/null
 probe | grep -q -E '^control 65535\|Static\|[^|]*mymod\.~go' || { probe >&2; fail "question names the backup"; }
@@ -286,7 +182,7 @@ press Return
 wait_gone '^window #32770\|'
 cmp "$ext/mymod.gob" "$out/updated.gob" && cmp "$ext/mymod.~go" "$out/original.gob" || fail "No changed files"
 probe | grep -q -E '^control 1011\|[^|]*\|Update completed\|' || fail "No changed the status"
-pass "Menu key: menu at the client area; restore asked, Enter answers No, nothing changed"
+pass "Menu key: menu at the client area, both items enabled; restore asked, Enter answers No, nothing changed"
 
 # 10. Shift+F10, Restore backup, Yes: the backup is the container again.
 press shift+F10
@@ -317,7 +213,7 @@ xdotool mousemove $click_at click 3
 wait_for '^window #32768\|' >/dev/null
 sleep 0.3
 import -window root "$out/context-menu-greyed.png"
-[ "$(menu_colours)" = "#808080 " ] || fail "menu item not greyed: $(menu_colours)"
+[ "$(menu_items)" = "Preview update...|greyed" ] || fail "menu: $(menu_items)"
 press Escape
 wait_gone '^window #32768\|'
 sleep 0.5
@@ -331,7 +227,7 @@ for at in "$(centre_of 1005)" "$((origin_x + 190)) $((origin_y + 137))"; do
     press Escape
     wait_gone '^window #32768\|'
 done
-pass "right click on the status bar (one menu, greyed item), on a label and on the bare window; Esc closes it"
+pass "right click on the status bar (one menu, its item greyed), on a label and on the bare window; Esc closes it"
 python3 tests/win32/xdnd_drop.py $((origin_x + 200)) $((origin_y + 90)) "$drop/fix.zip" "$drop/Mod ä.gob" ||
     fail "drop not taken"
 wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
@@ -394,5 +290,59 @@ click 2
 wait_gone '^window #32770\|'
 cmp "$deep/mymod.gob" "$out/seeds/container/two" || fail "the preview changed the container"
 pass "preview: folder warning above the list, centred over the window, list grows with the frame, Close"
+probe close >/dev/null
+wait_exit
+
+# 13. The taskbar button's progress: a recorder stands in for the shell's taskbar object and the
+# probe tells the window that its button exists, as the shell does. An update shows a normal bar
+# from nothing to all of it, then none; a failed one the error state, until a file is chosen.
+taskbar="$out/taskbar"
+mkdir -p "$taskbar"
+cp "$bin/taskbar_recorder.dll" "$taskbar/"
+key='HKLM\Software\Classes\CLSID\{56FDF344-FD6D-11d0-958A-006097C9A090}\InprocServer32'
+wine reg add "$key" /ve /d "$(winpath "$taskbar/taskbar_recorder.dll")" /f >/dev/null 2>&1
+wine reg add "$key" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+PYTHONPATH=tests/fuzz python3 - "$taskbar" <<'PY'
+import os, sys, zipfile
+from make_seeds import gob
+folder = sys.argv[1]
+with open(os.path.join(folder, "big.gob"), "wb") as f:
+    f.write(gob([(b"level%02d.jkl" % i, bytes([i]) * (2 << 20)) for i in range(24)]))  # 48 MB kept
+with zipfile.ZipFile(os.path.join(folder, "fix.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("level00.jkl", b"new" * (4 << 20))
+PY
+log="$taskbar/taskbar.log"
+start_with "$out/program" "$(winpath "$taskbar/fix.zip")" "$(winpath "$taskbar/big.gob")"
+wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+probe taskbar-created
+for _ in $(seq 1 50); do grep -q '^state none' "$log" 2>/dev/null && break; sleep 0.1; done
+[ "$(head -2 "$log" | cut -d' ' -f1-2 | tr '\n' ' ')" = "init state none " ] || fail "taskbar button not taken up: $(cat "$log")"
+: >"$log"
+click 1008
+wait_for '^control 1011\|[^|]*\|Update completed\|' >/dev/null
+python3 - "$log" <<'PY' || fail "taskbar progress: $(tr '\n' ' ' <"$log")"
+import sys
+lines = [line.split() for line in open(sys.argv[1])]
+assert lines[0][:2] == ["state", "normal"] and lines[-1][:2] == ["state", "none"], lines
+values = [(int(l[1]), int(l[2])) for l in lines if l[0] == "value"]
+total = values[-1][1]
+assert values[0] == (0, total) and values[-1] == (total, total), values
+assert all(t == total for _, t in values) and [d for d, _ in values] == sorted(d for d, _ in values), values
+assert len(values) <= 1002, len(values)
+print(f"ok: taskbar: normal, {len(values)} values from 0 to {total} bytes, none at the end")
+PY
+: >"$log"
+echo "this is no zip archive" >"$taskbar/fix.zip"
+click 1008
+wait_for '^window #32770\|Warning\|' >/dev/null
+grep -q '^state error' "$log" || fail "no error state while the box shows: $(tr '\n' ' ' <"$log")"
+press Return
+wait_gone '^window #32770\|Warning\|'
+[ "$(grep '^state' "$log" | tail -1 | cut -d' ' -f2)" = error ] || fail "error state not kept: $(tr '\n' ' ' <"$log")"
+python3 tests/win32/xdnd_drop.py $(client_origin | awk '{print $1 + 200, $2 + 40}') "$taskbar/fix.zip" ||
+    fail "drop not taken"
+wait_for '^control 1011\|[^|]*\|Ready to update\|' >/dev/null
+[ "$(grep '^state' "$log" | tail -1 | cut -d' ' -f2)" = none ] || fail "error state not cleared: $(tr '\n' ' ' <"$log")"
+pass "taskbar: a failed update shows the error state with its box, kept until a file is chosen"
 probe close >/dev/null
 wait_exit

@@ -9,11 +9,9 @@ archive="$(ls build-windows/Tessel-*-win64.zip)"
 test="$PWD/build-windows/release-test"
 rm -rf "$test" && mkdir -p "$test"
 
-export WINEPREFIX="$test/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/lib/wine.sh
 unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-(wineserver -p && wine cmd /c exit) </dev/null >/dev/null 2>&1
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+new_wine_prefix "$test/wine"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$archive" "$WINEPREFIX/drive_c"
 program="$(basename "$archive" .zip)"
 

@@ -7,20 +7,36 @@ jobs="$(nproc)"
 
 bash scripts/windows-build.sh
 
-export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-wineserver -k >/dev/null 2>&1 || true  # still serving an earlier prefix of this name
-rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
-# One server for the whole run: without it every test process waits for the last one's server to
-# linger out, holding ctest's pipe.
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit </dev/null >/dev/null 2>&1
-# Debian's Wine does not find its own fonts: windows and dialogs need them in the prefix.
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+source scripts/lib/wine.sh
+start_virtual_screen  # for the consoles that tests of console text open
+new_wine_prefix "$PWD/build-windows/wine"
 
 ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
 
 # tessel-cli's golden tests: the Linux program (when built) and the Windows one give the same.
 [ ! -x build/bin/tessel-cli ] || bash tests/golden/run.sh build/bin/tessel-cli
 bash tests/golden/run.sh build-windows/bin/tessel-cli.exe wine
+
+# tessel-cli.exe on a console (a terminal, which Wine gives the program as its console) shows the
+# container's names and its messages with their letters; redirected, the names are the container's
+# bytes (Windows-1252 here).
+console="$PWD/build-windows/console-test"
+rm -rf "$console" && mkdir -p "$console"
+PYTHONPATH=tests/fuzz python3 - "$console/names.gob" <<'PY'
+import sys
+from make_seeds import gob
+with open(sys.argv[1], "wb") as f:
+    f.write(gob([(b"caf\xe9\\men\xfc.mat", b"x" * 10), (b"plain.cog", b"y")]))
+PY
+cli="build-windows/bin/tessel-cli.exe"
+on_console() {
+    LC_ALL=C.UTF-8 script -qc "wine $cli $*" /dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+}
+shown="$(on_console list "'$(winpath "$console/names.gob")'")"
+grep -q -F 'café\menü.mat' <<<"$shown" || { echo "FAIL: names on the console: $shown" >&2; exit 1; }
+shown="$(on_console list "'$(winpath "$console/gone-ä.gob")'")"
+grep -q -F 'gone-ä.gob' <<<"$shown" || { echo "FAIL: message on the console: $shown" >&2; exit 1; }
+wine "$cli" list "$(winpath "$console/names.gob")" >"$console/redirected.txt" 2>/dev/null
+LC_ALL=C grep -q -a -F "$(printf 'caf\xe9\\men\xfc.mat')" "$console/redirected.txt" ||
+    { echo "FAIL: redirected names are not the container's bytes" >&2; exit 1; }
+echo "ok: tessel-cli.exe: names and messages shown on a console, the bytes when redirected"

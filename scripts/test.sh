@@ -19,5 +19,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 bash scripts/test-system-libzip.sh
 bash scripts/test-windows.sh
 bash scripts/test-win32-window.sh
+bash scripts/test-win32-dpi.sh
 bash scripts/test-windows-release.sh
+bash scripts/test-windows-installer.sh
 bash scripts/test-package.sh

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows release archive build-windows/Tessel-<version>-win64.zip: tessel.exe,
-# tessel-cli.exe, UnzDll.dll, "Tessel Help.txt" and a short read-me, nothing else needed on a Windows
-# machine. The programs carry their C and C++ runtimes; their imports are checked against the
-# system's own DLLs.
+# Builds the Windows release: the portable archive build-windows/Tessel-<version>-win64.zip
+# (tessel.exe, tessel-cli.exe, UnzDll.dll, "Tessel Help.txt" and a short read-me, nothing else
+# needed on a Windows machine) and the installer build-windows/Tessel-<version>-win64.msi (made
+# with wixl from packaging/windows/Tessel.wxs). The programs carry their C and C++ runtimes; their
+# imports are checked against the system's own DLLs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,7 @@ Keep these files together in one folder and start tessel.exe; "Tessel Help.txt" 
 README
 
 # Only DLLs that every Windows has: no MinGW runtime, no zlib, no libzip.
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|SHELL32|ADVAPI32|bcrypt|msvcrt)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|SHELL32|ole32|ADVAPI32|bcrypt|msvcrt)\.dll$'
 for program in tessel.exe tessel-cli.exe UnzDll.dll; do
     imports="$(x86_64-w64-mingw32-objdump -p "$stage/$program" | sed -n 's/^\s*DLL Name: //p' | sort -u)"
     echo "$program imports: $(echo $imports)"
@@ -40,6 +41,12 @@ for program in tessel.exe tessel-cli.exe UnzDll.dll; do
         echo "$imports" | grep -v -i -E "$allowed" >&2
         exit 1
     fi
+done
+
+# Both programs carry the application manifest, as it stands (a resource holds the file's bytes).
+for program in tessel.exe tessel-cli.exe; do
+    python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read() not in open(sys.argv[1], "rb").read())' \
+        "$stage/$program" resources/tessel.manifest || { echo "$program carries no manifest" >&2; exit 1; }
 done
 
 archive="$build/$name.zip"
@@ -54,3 +61,6 @@ PY
 )
 echo "$archive: $(stat -c %s "$archive") bytes"
 python3 -c 'import sys, zipfile; [print(f"  {i.file_size:>9}  {i.filename}") for i in zipfile.ZipFile(sys.argv[1]).infolist()]' "$archive"
+
+# The installer, of the same files but the read-me.
+bash scripts/windows-installer.sh "$version" "$stage" "$build/$name.msi"

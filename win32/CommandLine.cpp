@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "win32/CommandLine.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ContextMenu.h"
+#include "win32/ContextMenu.h"
 
 #include <windowsx.h>
 
@@ -21,7 +21,8 @@ constexpr int kKeyboardOffset = 8;  // the keyboard's menu opens just inside the
 POINT contextMenuPoint(HWND owner, LPARAM position) {
     POINT point{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     if (point.x == -1 && point.y == -1) {
-        point = {scaled(kKeyboardOffset), scaled(kKeyboardOffset)};
+        const Scale scale = Scale::of(owner);
+        point = {scale(kKeyboardOffset), scale(kKeyboardOffset)};
         ClientToScreen(owner, &point);
     }
     return point;

@@ -69,12 +69,33 @@ bool isLinkControl(HWND control) {
     return id >= IDC_ABOUT_FIRST && window::isLink(window::AboutItem(id - IDC_ABOUT_FIRST));
 }
 
+// Fonts, texts and places of the items at the dialog's scale; returns the dialog's outer size.
+SIZE layOutAbout(HWND dialog, AboutState& state, Scale scale) {
+    std::vector<HFONT> old;
+    old.swap(state.fonts);
+    for (const window::AboutLayout& item : window::kAboutItems) {
+        HWND control = GetDlgItem(dialog, controlId(item.item));
+        HFONT font = windowFont(item.fontHeight, scale);
+        state.fonts.push_back(font);
+        SendMessageW(control, WM_SETFONT, WPARAM(font), TRUE);
+        const std::wstring text = wide(window::aboutText(item.item));
+        SetWindowTextW(control, text.c_str());
+        place(control,
+              item.item == window::AboutItem::CloseButton
+                  ? item.rect
+                  : window::autoSized(item.rect, scale.unscaled(textExtent(control, font, text).cx)),
+              scale);
+    }
+    for (HFONT font : old)
+        DeleteObject(font);
+    return outerSize(window::kAboutClientSize, DWORD(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                     DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), scale);
+}
+
 void initAbout(HWND dialog, AboutState& state) {
     SetWindowTextW(dialog, wide(window::kAboutCaption).c_str());
     // The client area as the layout gives it, centred over the main window.
-    const DWORD style = DWORD(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    const SIZE outer = outerSize(window::kAboutClientSize, style, exStyle);
+    const SIZE outer = layOutAbout(dialog, state, Scale::of(dialog));
     RECT owner{};
     GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
     SetWindowPos(dialog, nullptr, (owner.left + owner.right - outer.cx) / 2,
@@ -85,25 +106,16 @@ void initAbout(HWND dialog, AboutState& state) {
         CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, nullptr, nullptr);
     for (const window::AboutLayout& item : window::kAboutItems) {
-        HWND control = GetDlgItem(dialog, controlId(item.item));
-        HFONT font = windowFont(item.fontHeight);
-        state.fonts.push_back(font);
-        SendMessageW(control, WM_SETFONT, WPARAM(font), FALSE);
-        const std::wstring text = wide(window::aboutText(item.item));
-        SetWindowTextW(control, text.c_str());
-        place(control, item.item == window::AboutItem::CloseButton
-                           ? item.rect
-                           : window::autoSized(item.rect, unscaled(textExtent(control, font, text).cx)));
-        if (window::isLink(item.item)) {
-            state.hints.push_back(wide(window::linkHint(item.item)));
-            TOOLINFOW tool{};
-            tool.cbSize = sizeof tool;
-            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            tool.hwnd = dialog;
-            tool.uId = UINT_PTR(control);
-            tool.lpszText = state.hints.back().data();
-            SendMessageW(state.tooltip, TTM_ADDTOOLW, 0, LPARAM(&tool));
-        }
+        if (!window::isLink(item.item))
+            continue;
+        state.hints.push_back(wide(window::linkHint(item.item)));
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = dialog;
+        tool.uId = UINT_PTR(GetDlgItem(dialog, controlId(item.item)));
+        tool.lpszText = state.hints.back().data();
+        SendMessageW(state.tooltip, TTM_ADDTOOLW, 0, LPARAM(&tool));
     }
 }
 
@@ -114,6 +126,16 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             initAbout(dialog, *reinterpret_cast<AboutState*>(lParam));
             return TRUE;
+        case WM_DPICHANGED:
+            // Another monitor: the items at its scale, where the system suggests.
+            if (state) {
+                const SIZE outer = layOutAbout(dialog, *state, Scale(HIWORD(wParam)));
+                const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+                SetWindowPos(dialog, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+                return TRUE;
+            }
+            break;
         case WM_CTLCOLORSTATIC:
             if (isLinkControl(HWND(lParam))) {
                 SetTextColor(HDC(wParam), RGB(0, 0, 255));

@@ -1,4 +1,5 @@
-// Pixel sizes at 96 pixels per inch, scaled when the system runs above that; fonts and text widths.
+// Pixel sizes given at 96 pixels per inch, scaled to the pixels per inch of the monitor a window
+// stands on (per-monitor awareness, Windows 10 1703 on) or else of the system; fonts and text widths.
 #pragma once
 
 #include <windows.h>
@@ -9,28 +10,45 @@
 
 namespace tessel::win32 {
 
+inline constexpr int kDesignDpi = 96;
+
 // The system's pixels per inch, never below 96.
 int systemDpi();
-inline int scaled(int pixels) {
-    return MulDiv(pixels, systemDpi(), 96);
-}
-inline int unscaled(int pixels) {
-    return MulDiv(pixels, 96, systemDpi());
-}
-inline RECT scaled(const window::Rect& r) {
-    return {scaled(r.left), scaled(r.top), scaled(r.left + r.width), scaled(r.top + r.height)};
-}
+// The pixels per inch of a window: its monitor's when the program is per-monitor aware, else the
+// system's; never below 96.
+int dpiOf(HWND window);
 
-// "MS Sans Serif" of the given pixel height (at 96 pixels per inch).
-HFONT windowFont(int pixelHeight);
+// From design pixels (at 96 pixels per inch) to the pixels of one number of pixels per inch.
+class Scale {
+public:
+    explicit Scale(int dpi) : dpi_(dpi < kDesignDpi ? kDesignDpi : dpi) {}
+    static Scale of(HWND window) { return Scale(dpiOf(window)); }
+
+    int dpi() const { return dpi_; }
+    int operator()(int pixels) const { return MulDiv(pixels, dpi_, kDesignDpi); }
+    int unscaled(int pixels) const { return MulDiv(pixels, kDesignDpi, dpi_); }
+    // Each edge scaled by itself, so that neighbouring rectangles stay neighbours.
+    RECT operator()(const window::Rect& r) const {
+        return {(*this)(r.left), (*this)(r.top), (*this)(r.left + r.width), (*this)(r.top + r.height)};
+    }
+    bool operator==(const Scale&) const = default;
+
+private:
+    int dpi_;
+};
+
+// "MS Sans Serif" of the given pixel height at 96 pixels per inch, at the scale (above 96 pixels
+// per inch drawn from outlines).
+HFONT windowFont(int pixelHeight, Scale scale);
 
 // The size of a text drawn in font on control.
 SIZE textExtent(HWND control, HFONT font, const std::wstring& text);
 
-// Moves a child to r (in its parent's client area) at the system's scale.
-void place(HWND control, const window::Rect& r);
+// Moves a child to r (in its parent's client area, design pixels) at the scale.
+void place(HWND control, const window::Rect& r, Scale scale);
 
-// The outer size of a window with this style whose client area is clientSize (unscaled).
-SIZE outerSize(window::Size clientSize, DWORD style, DWORD exStyle);
+// The outer size of a window with this style whose client area is clientSize (design pixels) at
+// the scale, with the frame the system draws at that scale.
+SIZE outerSize(window::Size clientSize, DWORD style, DWORD exStyle, Scale scale);
 
 }  // namespace tessel::win32

@@ -4,14 +4,16 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "ContextMenu.h"
 #include "Dpi.h"
 #include "DroppedFiles.h"
 #include "Resource.h"
 #include "Text.h"
+#include "win32/ContextMenu.h"
 #include "window/Layout.h"
+#include "window/ShortenPath.h"
 
 namespace tessel::win32 {
 
@@ -20,6 +22,7 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // a fixed frame
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr UINT kStatusMenuMessage = WM_APP + 1;  // the menu for a right click on the status bar
+constexpr int kGap = 8;                          // between controls side by side
 
 struct ControlClass {
     window::Control control;
@@ -61,66 +64,143 @@ window::Rect within(window::Rect rect, window::Control parent, window::Control s
 
 MainWindow::MainWindow(HINSTANCE instance, Win32Desktop& desktop,
                        window::MainFormLogic::Environment environment)
-    : instance_(instance) {
+    : instance_(instance), desktop_(desktop), scale_(systemDpi()), lamps_(scale_) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_ICON1));
-    windowClass.hIconSm = HICON(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ICON1), IMAGE_ICON, 16, 16, 0));
+    windowClass.hIconSm = HICON(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ICON1), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kMainWindowClass;
     RegisterClassExW(&windowClass);
 
-    const SIZE outer = outerSize(window::kClientSize, kStyle, kExStyle);
+    // Made at the system's scale, then sized for the monitor it stands on.
+    const SIZE outer = outerSize();
     window_ = CreateWindowExW(kExStyle, kMainWindowClass, wide(window::kMainCaption).c_str(), kStyle,
-                              scaled(window::kDesignPosition.x), scaled(window::kDesignPosition.y), outer.cx,
+                              scale_(window::kDesignPosition.x), scale_(window::kDesignPosition.y), outer.cx,
                               outer.cy, nullptr, nullptr, instance, this);
-    font_ = windowFont(11);
+    scale_ = Scale::of(window_);
+    resize({scale_(window::kDesignPosition.x), scale_(window::kDesignPosition.y)});
+    lamps_.rescale(scale_);
+    font_ = windowFont(11, scale_);
     buildControls();
     DragAcceptFiles(window_, TRUE);  // for the window and every control on it
+    TaskbarProgress::allowButtonCreatedMessage(window_);
     desktop.setOwner(window_);
+    // A box that shows while an update runs tells why it did not complete.
+    desktop.setBeforeReport([this] {
+        if (logic_ && logic_->running())
+            taskbar_.fail();
+    });
     logic_ = std::make_unique<window::MainFormLogic>(*this, desktop, std::move(environment));
     logic_->FormCreate();
 }
 
 MainWindow::~MainWindow() {
+    desktop_.setBeforeReport(nullptr);
     if (window_ && IsWindow(window_))
         DestroyWindow(window_);
     if (font_)
         DeleteObject(font_);
 }
 
+SIZE MainWindow::outerSize() const {
+    return win32::outerSize(window::kClientSize, kStyle, kExStyle, scale_);
+}
+
+void MainWindow::resize(POINT topLeft) {
+    const SIZE outer = outerSize();
+    SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A frame drawn otherwise than the system's measures say (at another scale than the system's
+    // own, where per-monitor frames are not drawn): the difference goes to the frame.
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int dx = scale_(window::kClientSize.width) - client.right;
+    const int dy = scale_(window::kClientSize.height) - client.bottom;
+    if (dx != 0 || dy != 0)
+        SetWindowPos(window_, nullptr, 0, 0, outer.cx + dx, outer.cy + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void MainWindow::buildControls() {
-    auto create = [&](const wchar_t* className, DWORD style, int id, const window::Rect& rect,
-                      const char* caption) {
-        const RECT r = scaled(rect);
-        HWND control = CreateWindowExW(0, className, wide(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                       r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
-                                       HMENU(INT_PTR(id)), instance_, nullptr);
-        SendMessageW(control, WM_SETFONT, WPARAM(font_), FALSE);
-        return control;
+    auto create = [&](const wchar_t* className, DWORD style, int id, const char* caption) {
+        CreateWindowExW(0, className, wide(caption).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                        window_, HMENU(INT_PTR(id)), instance_, nullptr);
     };
     for (const ControlClass& c : kControls) {
-        const window::ControlLayout& layout = window::layoutOf(c.control);
-        create(c.className, c.style, c.id, within(layout.rect, c.parent, c.control), layout.caption);
+        create(c.className, c.style, c.id, window::layoutOf(c.control).caption);
         // Each file label follows its group box, so that it draws inside it.
-        if (c.control == window::Control::UpdateGroup || c.control == window::Control::ModGroup) {
-            const window::Rect label{window::kFileLabelPosition.x, window::kFileLabelPosition.y, 0, 13};
+        if (c.control == window::Control::UpdateGroup || c.control == window::Control::ModGroup)
             create(L"STATIC", SS_LEFT | SS_NOPREFIX,
-                   c.control == window::Control::UpdateGroup ? IDC_UPDATE_LABEL : IDC_MOD_LABEL,
-                   inGroup(c.control, label), "");
-        }
+                   c.control == window::Control::UpdateGroup ? IDC_UPDATE_LABEL : IDC_MOD_LABEL, "");
     }
     CheckDlgButton(window_, IDC_BACKUP, BST_CHECKED);
+    create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, IDC_STATUS, "");
+    layOut();  // which gives the status bar its panels
+    SendMessageW(control(IDC_STATUS), SB_SETTEXTW, 1 | SBT_OWNERDRAW | SBT_NOBORDERS, 0);  // the lamps
+}
 
-    HWND status = create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, IDC_STATUS,
-                         window::layoutOf(window::Control::StatusBar).rect, "");
-    int parts[] = {scaled(window::kStatusPanelWidth),
-                   scaled(window::kStatusPanelWidth + window::kLampPanelWidth)};
+void MainWindow::layOut() {
+    for (const ControlClass& c : kControls) {
+        place(control(c.id), within(window::layoutOf(c.control).rect, c.parent, c.control), scale_);
+        SendMessageW(control(c.id), WM_SETFONT, WPARAM(font_), TRUE);
+    }
+    for (const window::FileKind kind : {window::FileKind::Update, window::FileKind::Mod}) {
+        const window::Control group =
+            kind == window::FileKind::Update ? window::Control::UpdateGroup : window::Control::ModGroup;
+        const window::Rect r =
+            inGroup(group, {window::kFileLabelPosition.x, window::kFileLabelPosition.y, 0, 0});
+        SetWindowPos(label(kind), nullptr, scale_(r.left), scale_(r.top), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(label(kind), WM_SETFONT, WPARAM(font_), TRUE);
+    }
+    widenToText(control(IDC_BACKUP), window::layoutOf(window::Control::HelpButton).rect);
+    HWND status = control(IDC_STATUS);
+    place(status, window::layoutOf(window::Control::StatusBar).rect, scale_);
+    SendMessageW(status, WM_SETFONT, WPARAM(font_), TRUE);
+    int parts[] = {scale_(window::kStatusPanelWidth),
+                   scale_(window::kStatusPanelWidth + window::kLampPanelWidth)};
     SendMessageW(status, SB_SETPARTS, 2, LPARAM(parts));
-    SendMessageW(status, SB_SETTEXTW, 1 | SBT_OWNERDRAW | SBT_NOBORDERS, 0);  // the lamps
+}
+
+void MainWindow::widenToText(HWND box, const window::Rect& leftNeighbour) {
+    // A font wider than the one the layout was made for (another face standing in for it at this
+    // scale): the box grows to the left as far as its text needs, short of its neighbour there.
+    SIZE ideal{};
+    RECT r{};
+    if (!SendMessageW(box, BCM_GETIDEALSIZE, 0, LPARAM(&ideal)) || !GetWindowRect(box, &r))
+        return;
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    const LONG leftmost = scale_(leftNeighbour.left + leftNeighbour.width + kGap);
+    const LONG left = std::max(leftmost, std::min(r.left, r.right - ideal.cx));
+    if (left < r.left)
+        SetWindowPos(box, nullptr, left, r.top, r.right - left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::rescale(Scale scale) {
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    HFONT old = font_;
+    font_ = windowFont(11, scale_);
+    layOut();
+    if (old)
+        DeleteObject(old);
+    lamps_.rescale(scale_);
+    // The file labels: a chosen path shortened anew for the new font, else the same text sized anew.
+    for (const window::FileKind kind : {window::FileKind::Update, window::FileKind::Mod}) {
+        const std::string name = fileName(kind);
+        setFileCaption(kind, name.empty() ? fileCaption(kind)
+                                          : window::ShortenPath(name, window::kShortPathWidth,
+                                                                [&](const std::string& text) {
+                                                                    return fileCaptionWidth(kind, text);
+                                                                }));
+    }
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 HWND MainWindow::label(window::FileKind kind) const {
@@ -137,9 +217,17 @@ void MainWindow::setFileName(window::FileKind kind, const std::string& fileName)
 
 void MainWindow::setUpdating(bool updating) {
     Updating = updating;
+    if (updating)
+        taskbar_.start();
+    else
+        taskbar_.clear();
     HWND status = control(IDC_STATUS);
     InvalidateRect(status, nullptr, FALSE);
     UpdateWindow(status);  // the lamps show it at once
+}
+
+void MainWindow::setProgress(std::int64_t written, std::int64_t total) {
+    taskbar_.show(written, total);
 }
 
 std::string MainWindow::fileCaption(window::FileKind kind) const {
@@ -153,14 +241,14 @@ void MainWindow::setFileCaption(window::FileKind kind, const std::string& captio
     HWND l = label(kind);
     const std::wstring text = wide(caption);
     SetWindowTextW(l, text.c_str());
-    // Auto-sized: as wide as its text.
+    // Auto-sized: as wide and as high as its text.
     const SIZE size = textExtent(l, font_, text);
-    SetWindowPos(l, nullptr, 0, 0, size.cx, scaled(13), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(l, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(GetParent(l), nullptr, TRUE);
 }
 
 int MainWindow::fileCaptionWidth(window::FileKind kind, const std::string& text) const {
-    return unscaled(textExtent(label(kind), font_, wide(text)).cx);
+    return scale_.unscaled(textExtent(label(kind), font_, wide(text)).cx);
 }
 
 bool MainWindow::backupChecked() const {
@@ -171,6 +259,8 @@ void MainWindow::setStatus(const std::string& text) {
     HWND status = control(IDC_STATUS);
     SendMessageW(status, SB_SETTEXTW, 0, LPARAM(wide(text).c_str()));
     UpdateWindow(status);
+    if (taskbar_.failed() && !(logic_ && logic_->running()))
+        taskbar_.clear();  // the user has gone on since the failed update
 }
 
 window::Point MainWindow::position() const {
@@ -181,6 +271,10 @@ window::Point MainWindow::position() const {
 
 void MainWindow::move(window::Point position) {
     SetWindowPos(window_, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // On a monitor of other pixels per inch the window was sized anew, perhaps from another corner.
+    if (this->position() != position)
+        SetWindowPos(window_, nullptr, position.x, position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 window::Size MainWindow::frameSize() const {
@@ -223,12 +317,22 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self->handle(message, wParam, lParam);
 }
 
+void MainWindow::updateButtonClick() {
+    logic_->UpdateButtonClick();
+    if (Updating)
+        taskbar_.fail();  // the run ended without completing, with or without a box
+}
+
 void MainWindow::showContextMenu(POINT point) {
     if (const auto command = trackContextMenu(window_, point, logic_->ContextMenuItems()))
         logic_->MenuCommandClick(*command);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TaskbarProgress::buttonCreatedMessage()) {
+        taskbar_.attach(window_);
+        return 0;
+    }
     switch (message) {
         case WM_DROPFILES: {
             const std::vector<std::string> paths = droppedFiles(HDROP(wParam));
@@ -276,7 +380,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     logic_->SelectModButtonClick();
                     return 0;
                 case IDC_UPDATE_BUTTON:
-                    logic_->UpdateButtonClick();
+                    updateButtonClick();
                     return 0;
                 case IDC_ABOUT_BUTTON:
                     logic_->AboutButtonClick();
@@ -289,10 +393,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item->CtlID == IDC_STATUS && item->itemID == 1) {
-                lamps_.draw(item->hDC, item->rcItem, Updating, systemDpi());
+                lamps_.draw(item->hDC, item->rcItem, Updating);
                 return TRUE;
             }
             break;
+        }
+        case WM_DPICHANGED: {
+            // Another monitor: the layout at its scale, the client area the layout's size times it,
+            // where the system suggests.
+            rescale(Scale(HIWORD(wParam)));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            resize({suggested.left, suggested.top});
+            return 0;
         }
         case WM_CLOSE:
             if (logic_)

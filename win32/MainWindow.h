@@ -1,5 +1,6 @@
-// The Win32 main window: real Windows controls at the layout's pixel positions, showing what the
-// window logic says.
+// The Win32 main window: real Windows controls at the layout's pixel positions, scaled to the
+// pixels per inch of the monitor it stands on, showing what the window logic says; the update's
+// progress on its taskbar button.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "Desktop.h"
-#include "Lamps.h"
+#include "Dpi.h"
+#include "TaskbarProgress.h"
+#include "Win32Desktop.h"
+#include "win32/Lamps.h"
 #include "window/MainFormLogic.h"
 #include "window/WindowView.h"
 
@@ -36,6 +39,7 @@ public:
     std::string fileName(window::FileKind kind) const override;
     void setFileName(window::FileKind kind, const std::string& fileName) override;
     void setUpdating(bool updating) override;
+    void setProgress(std::int64_t written, std::int64_t total) override;
     std::string fileCaption(window::FileKind kind) const override;
     void setFileCaption(window::FileKind kind, const std::string& caption) override;
     int fileCaptionWidth(window::FileKind kind, const std::string& text) const override;
@@ -52,7 +56,18 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void showContextMenu(POINT point);
+    void updateButtonClick();
     void buildControls();
+    // Places and sizes every control, and gives it the font, at the window's scale.
+    void layOut();
+    // Widens a check box to the left when its text needs it.
+    void widenToText(HWND box, const window::Rect& leftNeighbour);
+    // The window now stands at other pixels per inch: font, controls, lamps and file labels anew.
+    void rescale(Scale scale);
+    // The client area of the layout at the window's scale, its frame as the system draws it.
+    SIZE outerSize() const;
+    // Moves the window to topLeft with that client area.
+    void resize(POINT topLeft);
     HWND control(int id) const { return GetDlgItem(window_, id); }
     HWND label(window::FileKind kind) const;
 
@@ -63,9 +78,12 @@ private:
     bool Updating = false;
 
     HINSTANCE instance_;
+    Win32Desktop& desktop_;
     HWND window_ = nullptr;
+    Scale scale_;
     HFONT font_ = nullptr;
     LampImages lamps_;
+    TaskbarProgress taskbar_;
     // A right click on the status bar, told by its notice, for the menu unless the click also
     // comes as WM_CONTEXTMENU.
     std::optional<POINT> statusClick_;

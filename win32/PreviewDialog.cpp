@@ -1,4 +1,4 @@
-#include "PreviewDialog.h"
+#include "win32/PreviewDialog.h"
 
 #include <commctrl.h>
 
@@ -24,6 +24,7 @@ constexpr int kIconSize = 32;
 constexpr window::Size kButtonSize{75, 25};
 constexpr int kCellPadding = 16;  // around a cell's text, as the list draws it
 constexpr int kSizeColumn = 2;    // name, action, size: the sizes line up on the right
+constexpr UINT kRemeasureMessage = WM_APP + 1;
 
 struct PreviewState {
     const window::PreviewReport* report;
@@ -83,7 +84,8 @@ void fitNameColumn(HWND list, const PreviewState& state) {
 void layOut(HWND dialog, const PreviewState& state) {
     RECT client{};
     GetClientRect(dialog, &client);
-    const int margin = scaled(kMargin), gap = scaled(kGap);
+    const Scale scale = Scale::of(dialog);
+    const int margin = scale(kMargin), gap = scale(kGap);
     const int width = client.right - 2 * margin;
 
     HWND summary = GetDlgItem(dialog, IDC_PREVIEW_SUMMARY);
@@ -93,7 +95,7 @@ void layOut(HWND dialog, const PreviewState& state) {
 
     if (!state.report->warnings.empty()) {
         HWND text = GetDlgItem(dialog, IDC_PREVIEW_WARNINGS);
-        const int icon = scaled(kIconSize);
+        const int icon = scale(kIconSize);
         const int textLeft = margin + icon + gap;
         std::vector<wchar_t> buffer(std::size_t(GetWindowTextLengthW(text)) + 1, L'\0');
         GetWindowTextW(text, buffer.data(), int(buffer.size()));
@@ -104,7 +106,7 @@ void layOut(HWND dialog, const PreviewState& state) {
         top += std::max(icon, textHeight) + gap;
     }
 
-    const int buttonWidth = scaled(kButtonSize.width), buttonHeight = scaled(kButtonSize.height);
+    const int buttonWidth = scale(kButtonSize.width), buttonHeight = scale(kButtonSize.height);
     const int buttonTop = client.bottom - margin - buttonHeight;
     move(GetDlgItem(dialog, IDCANCEL), client.right - margin - buttonWidth, buttonTop, buttonWidth,
          buttonHeight);
@@ -126,11 +128,28 @@ std::wstring cellText(const window::PreviewRow& row, std::size_t column) {
     return {};
 }
 
+// Each column as wide as its widest text, header included, in the list's font.
+void measureColumns(HWND list, PreviewState& state) {
+    const window::PreviewReport& report = *state.report;
+    const TextMeasure measure(list);
+    state.contentWidths.clear();
+    for (const std::string& header : report.columns)
+        state.contentWidths.push_back(measure.width(wide(header)));
+    for (const std::vector<std::wstring>& cells : state.cells) {
+        for (std::size_t c = 0; c < cells.size() && c < state.contentWidths.size(); ++c)
+            state.contentWidths[c] = std::max(state.contentWidths[c], measure.width(cells[c]));
+    }
+    const int padding = Scale::of(list)(kCellPadding);
+    for (std::size_t c = 0; c < state.contentWidths.size(); ++c) {
+        state.contentWidths[c] += padding;
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(state.contentWidths[c], 0));
+    }
+}
+
 // The list holds no texts itself (it is virtual): it asks for each cell as it draws it.
 void fillList(HWND list, PreviewState& state) {
     const window::PreviewReport& report = *state.report;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const TextMeasure measure(list);
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
         std::wstring header = wide(report.columns[c]);
         LVCOLUMNW column{};
@@ -139,21 +158,15 @@ void fillList(HWND list, PreviewState& state) {
         column.pszText = header.data();
         column.iSubItem = int(c);
         SendMessageW(list, LVM_INSERTCOLUMNW, c, LPARAM(&column));
-        state.contentWidths.push_back(measure.width(header));
     }
     state.cells.reserve(report.rows.size());
     for (const window::PreviewRow& row : report.rows) {
         std::vector<std::wstring>& cells = state.cells.emplace_back();
-        for (std::size_t c = 0; c < report.columns.size(); ++c) {
+        for (std::size_t c = 0; c < report.columns.size(); ++c)
             cells.push_back(cellText(row, c));
-            state.contentWidths[c] = std::max(state.contentWidths[c], measure.width(cells.back()));
-        }
     }
     SendMessageW(list, LVM_SETITEMCOUNT, state.cells.size(), 0);
-    for (std::size_t c = 0; c < state.contentWidths.size(); ++c) {
-        state.contentWidths[c] += scaled(kCellPadding);
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(state.contentWidths[c], 0));
-    }
+    measureColumns(list, state);
 }
 
 void giveCellText(const PreviewState& state, LVITEMW& item) {
@@ -169,7 +182,7 @@ void giveCellText(const PreviewState& state, LVITEMW& item) {
 void placeOverOwner(HWND dialog, HWND owner) {
     const DWORD style = DWORD(GetWindowLongPtrW(dialog, GWL_STYLE));
     const DWORD exStyle = DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    const SIZE outer = outerSize(kStartClientSize, style, exStyle);
+    const SIZE outer = outerSize(kStartClientSize, style, exStyle, Scale::of(dialog));
     RECT over{};
     GetWindowRect(owner, &over);
     MONITORINFO monitor{};
@@ -196,8 +209,8 @@ void initPreview(HWND dialog, PreviewState& state) {
     ShowWindow(GetDlgItem(dialog, IDC_PREVIEW_ICON), show);
     if (!report.warnings.empty()) {
         // A shared icon: the system owns it.
-        const HANDLE icon =
-            LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, scaled(kIconSize), scaled(kIconSize), LR_SHARED);
+        const int size = Scale::of(dialog)(kIconSize);
+        const HANDLE icon = LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, size, size, LR_SHARED);
         SendDlgItemMessageW(dialog, IDC_PREVIEW_ICON, STM_SETICON, WPARAM(icon), 0);
     }
     HWND list = GetDlgItem(dialog, IDC_PREVIEW_LIST);
@@ -218,9 +231,20 @@ INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             if (state)
                 layOut(dialog, *state);
             return TRUE;
+        case WM_DPICHANGED:
+            // The system moves and scales the dialog and its font; the columns are measured anew
+            // once it has.
+            PostMessageW(dialog, kRemeasureMessage, 0, 0);
+            return FALSE;
+        case kRemeasureMessage:
+            if (state) {
+                measureColumns(GetDlgItem(dialog, IDC_PREVIEW_LIST), *state);
+                layOut(dialog, *state);
+            }
+            return TRUE;
         case WM_GETMINMAXINFO: {
             const SIZE smallest = outerSize(kSmallestClientSize, DWORD(GetWindowLongPtrW(dialog, GWL_STYLE)),
-                                            DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+                                            DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), Scale::of(dialog));
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest.cx, smallest.cy};
             return TRUE;
         }

@@ -1,7 +1,7 @@
 // Identifiers of the Win32 window's resources and controls.
 #pragma once
 
-#define IDI_ICON1 1  // the icon of the version resource script
+#define IDI_ICON1 1  // the programs' icon (resources/tessel.rc.in)
 
 #define IDD_ABOUT 100
 #define IDD_PASSWORD 101

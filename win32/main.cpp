@@ -2,11 +2,12 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
-#include "CommandLine.h"
-#include "Desktop.h"
 #include "MainWindow.h"
 #include "RegistryStore.h"
+#include "Win32Desktop.h"
+#include "win32/CommandLine.h"
 #include "window/StartupCheck.h"
 
 using namespace tessel;
@@ -18,6 +19,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         win32::tellUser(answer);
         return 0;
     }
+    // The shell's objects (the taskbar button, the file dialogs) want a single-threaded apartment.
+    struct Com {
+        const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        ~Com() {
+            if (initialised)
+                CoUninitialize();
+        }
+    } com;
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "Win32Desktop.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Dialogs.h"
-#include "PreviewDialog.h"
 #include "Text.h"
+#include "win32/PreviewDialog.h"
 #include "window/Texts.h"
 
 namespace tessel::win32 {
@@ -19,6 +19,8 @@ void box(HWND owner, const std::string& text, const char* title, UINT flags) {
 }  // namespace
 
 void Win32Desktop::warning(const std::string& text) {
+    if (beforeReport_)
+        beforeReport_();
     box(owner_, text, window::kWarningTitle, MB_ICONWARNING);
 }
 
@@ -27,6 +29,8 @@ void Win32Desktop::message(const std::string& text) {
 }
 
 void Win32Desktop::error(const std::string& text) {
+    if (beforeReport_)
+        beforeReport_();
     box(owner_, text, window::kApplicationTitle, MB_ICONERROR);
 }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "window/Desktop.h"
 
 namespace tessel::win32 {
@@ -13,6 +15,8 @@ public:
     explicit Win32Desktop(HINSTANCE instance) : instance_(instance) {}
     // The window that owns the boxes and dialogs.
     void setOwner(HWND owner) { owner_ = owner; }
+    // Called before a warning or an error box shows.
+    void setBeforeReport(std::function<void()> beforeReport) { beforeReport_ = std::move(beforeReport); }
 
     void warning(const std::string& text) override;
     void message(const std::string& text) override;
@@ -29,6 +33,7 @@ public:
 private:
     HINSTANCE instance_;
     HWND owner_ = nullptr;
+    std::function<void()> beforeReport_;
 };
 
 // "description|pattern|..." as the open-file dialog wants it: each part ended by a null character
