@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "ContainerReplacement.h"
 #include "ProgressOutput.h"
 #include "UpdateUnpacker.h"
 #include "container/Error.h"
@@ -25,33 +26,6 @@ constexpr std::int64_t kCopySlice = 16 << 20;
 std::string quotedName(std::string_view ansiName) {
     return "\"" + platform::ansiToUtf8(ansiName) + "\"";
 }
-
-// The temporary file, removed again unless the update has put it in the container's place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const fs::path& name) : name_(name) {
-        if (!file.open(name, platform::File::Mode::CreateExclusive)) {
-            throw Error("Cannot create file " + platform::pathText(name) + "\n" +
-                        platform::describe(file.error()));
-        }
-    }
-    ~TemporaryFile() {
-        file.close();
-        if (!kept_)
-            platform::removeFile(name_);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // The file has taken the container's place (or must stay because it is the only complete copy).
-    void keep() { kept_ = true; }
-
-    platform::File file;
-
-private:
-    fs::path name_;
-    bool kept_ = false;
-};
 
 // The open archive, closed again whatever happens.
 struct ExtractionSession {
@@ -174,41 +148,6 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
             host.processMessages();
         }
     }
-}
-
-// Puts the finished temporary file in the container's place. At every moment the complete old
-// container is at the container's name or, once the switch has begun, at the backup name.
-void replaceContainer(const UpdateRequest& request, const fs::path& temporary, const fs::path& backup,
-                      TemporaryFile& temp, const MergeOptions& options) {
-    const fs::path& mod = request.ModFileName;
-    auto replaceFile = [&](const fs::path& from, const fs::path& to) {
-        return options.replaceFile ? options.replaceFile(from, to) : platform::replaceFile(from, to);
-    };
-    auto renameError = [](const fs::path& from, const fs::path& to, const std::error_code& ec) {
-        return "Cannot rename " + platform::pathText(from) + " to " + platform::pathText(to) + "\n" +
-               platform::describe(ec);
-    };
-    if (!request.Backup) {
-        if (auto ec = replaceFile(temporary, mod))
-            throw Error(renameError(temporary, mod, ec));
-        temp.keep();
-        platform::syncDirectoryOf(mod);
-        return;
-    }
-    if (auto ec = replaceFile(mod, backup))
-        throw Error(renameError(mod, backup, ec));
-    if (auto ec = replaceFile(temporary, mod)) {
-        std::string text = renameError(temporary, mod, ec);
-        if (auto back = replaceFile(backup, mod)) {
-            // The old container stays as the backup, the new one as the temporary file.
-            temp.keep();
-            throw Error(text + "\nThe old mod file is now " + platform::pathText(backup) +
-                        " and the updated one is " + platform::pathText(temporary));
-        }
-        throw Error(text + "\nThe mod file has been left as it was");
-    }
-    temp.keep();
-    platform::syncDirectoryOf(mod);
 }
 
 }  // namespace
@@ -363,7 +302,8 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
         throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
     }
     source.reset();  // closes the container before it is renamed
-    replaceContainer(request, temporary, backup, temp, options);
+    replaceContainer(request.ModFileName, request.Backup ? std::optional<fs::path>(backup) : std::nullopt,
+                     temp, options.replaceFile);
 
     host.setUpdating(false);
     host.setStatus(kStatusCompleted);
