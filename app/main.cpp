@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Desktop.h"
-#include "MainForm.h"
-#include "about/AboutForm.h"
-#include "about/Lamps.h"
+#include "app/CommandLine.h"
+#include "app/MainForm.h"
+#include "app/QtDesktop.h"
+#include "app/about/AboutForm.h"
+#include "app/about/Lamps.h"
 #include "window/Arguments.h"
 
 using namespace tessel;
@@ -40,10 +40,11 @@ int main(int argc, char** argv) {
     // Every size of the icon, the 16-colour 16 x 16 design among them, so task bars and docks stay sharp.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessel.ico")));
 
-    Desktop desktop;
+    QtDesktop desktop;
     TMainForm form(TMainForm::Environment::real(desktop));
     TAboutForm about(desktop, &form);  // created hidden
-    form.AboutForm = &about;
+    desktop.setOwner(&form);
+    desktop.setAboutBox(&about);
     if (form.terminationRequested())
         return 0;  // the unzip library is missing
     form.show();
