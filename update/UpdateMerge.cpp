@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
+#include "update/UpdateWarnings.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,64 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
     }
 }
 
+// Lays out the new container over the open source, writes it to the temporary file and puts it in
+// the container's place; closes the source before the renames.
+void rebuild(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host, const MergeOptions& options,
+             std::optional<TGOBFile>& source) {
+    const UpdatePlan plan = planUpdate(zip.Entries(), *source);
+    for (const std::string& warning : updateWarnings(zip.Entries(), *source))
+        host.updateWarning(warning);
+
+    const fs::path temporary = temporaryFileName(request.ModFileName);
+    TemporaryFile temp(temporary);
+    std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
+    if (options.wrapOutput)
+        out = options.wrapOutput(std::move(out));
+    out = std::make_unique<ProgressOutput>(std::move(out), host, plan.totalSize);
+
+    // The update is unpacked on a second thread while the kernel copies the kept entries to their
+    // places after the update's and the disk starts writing them; what has been unpacked is
+    // written to its place in between.
+    writeDirectory(*out, plan);
+    {
+        ExtractionSession session{zip};
+        UpdateUnpacker unpacker(zip, updateEntries(plan));
+        std::int64_t updateAt = moveTo(*out, temp.file, keptDataStart(plan));
+        auto writeUnpacked = [&] {
+            if (!unpacker.wantsWriting())
+                return;
+            const std::int64_t keptAt = moveTo(*out, temp.file, updateAt);
+            unpacker.write(*out, host, false);
+            updateAt = moveTo(*out, temp.file, keptAt);
+        };
+        for (const KeptRun& run : keptRuns(plan, *source)) {
+            copyKeptRun(*out, *source, host, run, writeUnpacked);
+            writeUnpacked();
+            host.processMessages();
+        }
+        moveTo(*out, temp.file, updateAt);
+        unpacker.write(*out, host, true);
+    }
+    out->flush();
+    out.reset();
+
+    const std::string tempName = platform::pathText(temporary);
+    if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
+        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" +
+                    platform::describe(ec));
+    }
+    // On the disk before it takes the container's place, so a crash cannot leave a container
+    // whose data never arrived.
+    if (!temp.file.sync() || !temp.file.close()) {
+        throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
+    }
+    source.reset();  // closes the container before it is renamed
+    std::optional<fs::path> backup;
+    if (request.Backup)
+        backup = backupFileName(request.ModFileName);
+    replaceContainer(request.ModFileName, backup, temp, options.replaceFile);
+}
+
 }  // namespace
 
 UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& source) {
@@ -257,53 +316,12 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
         throw Error(zip.listingProblem(), !zip.Unattended);
 
     std::optional<TGOBFile> source(std::in_place, request.ModFileName);
-    const UpdatePlan plan = planUpdate(zip.Entries(), *source);
-
-    TemporaryFile temp(temporary);
-    std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
-    if (options.wrapOutput)
-        out = options.wrapOutput(std::move(out));
-    out = std::make_unique<ProgressOutput>(std::move(out), host, plan.totalSize);
-
-    // The update is unpacked on a second thread while the kernel copies the kept entries to their
-    // places after the update's and the disk starts writing them; what has been unpacked is
-    // written to its place in between.
-    writeDirectory(*out, plan);
-    {
-        ExtractionSession session{zip};
-        UpdateUnpacker unpacker(zip, updateEntries(plan));
-        std::int64_t updateAt = moveTo(*out, temp.file, keptDataStart(plan));
-        auto writeUnpacked = [&] {
-            if (!unpacker.wantsWriting())
-                return;
-            const std::int64_t keptAt = moveTo(*out, temp.file, updateAt);
-            unpacker.write(*out, host, false);
-            updateAt = moveTo(*out, temp.file, keptAt);
-        };
-        for (const KeptRun& run : keptRuns(plan, *source)) {
-            copyKeptRun(*out, *source, host, run, writeUnpacked);
-            writeUnpacked();
-            host.processMessages();
-        }
-        moveTo(*out, temp.file, updateAt);
-        unpacker.write(*out, host, true);
+    const GOBHeader header = source->header();
+    try {
+        rebuild(request, zip, host, options, source);
+    } catch (const Error& e) {
+        throw explainFailure(e, header, request.ModFileName);
     }
-    out->flush();
-    out.reset();
-
-    const std::string tempName = platform::pathText(temporary);
-    if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
-        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" +
-                    platform::describe(ec));
-    }
-    // On the disk before it takes the container's place, so a crash cannot leave a container
-    // whose data never arrived.
-    if (!temp.file.sync() || !temp.file.close()) {
-        throw Error("Stream write error\n" + platform::describe(temp.file.error()) + " (" + tempName + ")");
-    }
-    source.reset();  // closes the container before it is renamed
-    replaceContainer(request.ModFileName, request.Backup ? std::optional<fs::path>(backup) : std::nullopt,
-                     temp, options.replaceFile);
 
     host.setUpdating(false);
     host.setStatus(kStatusCompleted);
