@@ -41,15 +41,17 @@ const char* const kUsage =
     "\n"
     "Examples:\n"
     "  tessel-cli apply fix.zip mymod.gob\n"
-    "          puts the files of fix.zip into mymod.gob; the old container stays as mymod.~go\n"
+    "                    puts the files of fix.zip into mymod.gob; the old container\n"
+    "                    stays as mymod.~go\n"
     "  tessel-cli apply fix1.zip fix2.zip mymod.gob\n"
-    "          applies both updates in one pass, fix2.zip winning where both have a file\n"
+    "                    applies both updates in one pass, fix2.zip winning where both\n"
+    "                    have a file\n"
     "  tessel-cli plan fix.zip mymod.gob\n"
-    "          shows what the update would do, changing nothing\n"
+    "                    shows what the update would do, changing nothing\n"
     "  tessel-cli restore mymod.gob\n"
-    "          puts mymod.~go back in the place of mymod.gob\n"
+    "                    puts mymod.~go back in the place of mymod.gob\n"
     "  tessel-cli extract mymod.gob mat/foo.mat -o unpacked\n"
-    "          writes the entry mat\\foo.mat to unpacked/mat/foo.mat\n";
+    "                    writes the entry mat\\foo.mat to unpacked/mat/foo.mat\n";
 
 int run(const std::vector<std::string>& argv) {
     try {

@@ -26,7 +26,8 @@ std::string helpText(const std::string& program) {
            "  " +
            program +
            " fix.zip mymod.gob\n"
-           "          opens the window with fix.zip as the update and mymod.gob as the mod file\n";
+           "                    opens the window with fix.zip as the update and mymod.gob as\n"
+           "                    the mod file\n";
 }
 
 }  // namespace
