@@ -2,9 +2,28 @@
 #include "File.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tessel::platform {
+
+File::~File() {
+    release();
+}
+
+File::File(File&& other) noexcept {
+    *this = std::move(other);
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        error_ = other.error_;
+        takeHandleOf(other);
+    }
+    return *this;
+}
 
 CopyResult copyThroughBuffer(File& source, std::int64_t offset, File& target, std::int64_t length) {
     CopyResult result;

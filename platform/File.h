@@ -66,6 +66,8 @@ public:
 private:
     void setError();
     void release() noexcept;
+    // Takes other's handle or descriptor, leaving it closed.
+    void takeHandleOf(File& other) noexcept;
 
     std::filesystem::path path_;
     std::error_code error_;

@@ -12,22 +12,8 @@
 
 namespace tessel::platform {
 
-File::~File() {
-    release();
-}
-
-File::File(File&& other) noexcept {
-    *this = std::move(other);
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        release();
-        path_ = std::move(other.path_);
-        error_ = other.error_;
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
+void File::takeHandleOf(File& other) noexcept {
+    fd_ = std::exchange(other.fd_, -1);
 }
 
 bool File::isOpen() const {

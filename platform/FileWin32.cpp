@@ -8,22 +8,8 @@
 
 namespace tessel::platform {
 
-File::~File() {
-    release();
-}
-
-File::File(File&& other) noexcept {
-    *this = std::move(other);
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        release();
-        path_ = std::move(other.path_);
-        error_ = other.error_;
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
+void File::takeHandleOf(File& other) noexcept {
+    handle_ = std::exchange(other.handle_, nullptr);
 }
 
 bool File::isOpen() const {
