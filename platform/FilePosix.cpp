@@ -69,14 +69,19 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
     return true;
 }
 
-std::int64_t File::read(void* data, std::size_t size) {
+namespace {
+
+// Reads until size bytes have come or the file ends, going on after interrupted calls. readSome
+// reads up to count bytes to at, done bytes having come so far, and answers as read(2) does. The
+// count read, or -1 with errno telling why.
+template <class ReadSome>
+std::int64_t readFully(void* data, std::size_t size, const ReadSome& readSome) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t got = ::read(fd_, static_cast<char*>(data) + done, size - done);
+        const ssize_t got = readSome(static_cast<char*>(data) + done, size - done, done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            setError();
             return -1;
         }
         if (got == 0)
@@ -86,22 +91,23 @@ std::int64_t File::read(void* data, std::size_t size) {
     return static_cast<std::int64_t>(done);
 }
 
+}  // namespace
+
+std::int64_t File::read(void* data, std::size_t size) {
+    const std::int64_t got = readFully(
+        data, size, [this](char* at, std::size_t count, std::size_t) { return ::read(fd_, at, count); });
+    if (got < 0)
+        setError();
+    return got;
+}
+
 std::int64_t File::readAt(void* data, std::size_t size, std::int64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::pread(fd_, static_cast<char*>(data) + done, size - done,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            setError();
-            return -1;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
+    const std::int64_t got = readFully(data, size, [&](char* at, std::size_t count, std::size_t done) {
+        return ::pread(fd_, at, count, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
+    if (got < 0)
+        setError();
+    return got;
 }
 
 bool File::write(const void* data, std::size_t size) {
