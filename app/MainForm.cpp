@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "app/MainForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,10 +15,9 @@
 #include <QScopeGuard>
 #include <QScreen>
 
-#include "Paths.h"
-#include "Settings.h"
-#include "about/AboutForm.h"
-#include "about/Lamps.h"
+#include "app/Paths.h"
+#include "app/QSettingsStore.h"
+#include "app/about/Lamps.h"
 #include "window/Layout.h"
 
 namespace tessel::app {
@@ -100,7 +99,7 @@ QFont windowFont() {
     return font;
 }
 
-TMainForm::Environment TMainForm::Environment::real(Desktop& desktop) {
+TMainForm::Environment TMainForm::Environment::real(window::Desktop& desktop) {
     return {&desktop, SystemQueries::real(), [] {
                 const QScreen* screen = QGuiApplication::primaryScreen();
                 return screen ? screen->geometry().size() : QSize(1024, 768);
@@ -111,16 +110,11 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       environment_(std::move(environment)),
-      desktop_(*environment_.desktop, this,
-               [this] {
-                   if (AboutForm)
-                       environment_.desktop->showModal(AboutForm);
-               }),
       view_(std::make_unique<View>(*this)) {
     logic_ = std::make_unique<window::MainFormLogic>(
-        *view_, desktop_, window::MainFormLogic::Environment{environment_.system, [] {
-                                                                 return std::make_unique<QSettingsStore>();
-                                                             }});
+        *view_, *environment_.desktop,
+        window::MainFormLogic::Environment{environment_.system,
+                                           [] { return std::make_unique<QSettingsStore>(); }});
     buildControls();
     logic_->FormCreate();
 }

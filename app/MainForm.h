@@ -9,9 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "Desktop.h"
-#include "DesktopAdapter.h"
-#include "StatusBar.h"
+#include "app/StatusBar.h"
+#include "window/Desktop.h"
 #include "window/MainFormLogic.h"
 #include "window/StartupCheck.h"
 
@@ -22,21 +21,18 @@ class QPushButton;
 
 namespace tessel::app {
 
-using window::CheckUnzipLibrary;
 using window::SystemQueries;
-
-class TAboutForm;
 
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
     // What the window needs from outside; tests put their own in place.
     struct Environment {
-        Desktop* desktop;
+        window::Desktop* desktop;
         SystemQueries system;
         std::function<QSize()> screenSize;
 
-        static Environment real(Desktop& desktop);
+        static Environment real(window::Desktop& desktop);
     };
 
     explicit TMainForm(Environment environment, QWidget* parent = nullptr);
@@ -60,8 +56,6 @@ public:
     QPushButton* AboutButton;
     QPushButton* HelpButton;
     TStatusBar* StatusBar;
-
-    TAboutForm* AboutForm = nullptr;  // created by the program's entry, after the window
 
     // The start-up check failed: the program ends without saving settings.
     bool terminationRequested() const { return logic_->terminationRequested(); }
@@ -93,7 +87,6 @@ private:
     QString& fileNameOf(window::FileKind kind);
 
     Environment environment_;
-    DesktopAdapter desktop_;
     std::unique_ptr<View> view_;
     std::unique_ptr<window::MainFormLogic> logic_;
 };

@@ -1,4 +1,4 @@
-#include "PreviewDialog.h"
+#include "app/PreviewDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Paths.h"
+#include "app/Paths.h"
 
 namespace tessel::app {
 

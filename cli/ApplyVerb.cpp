@@ -13,29 +13,26 @@
 namespace tessel::cli {
 
 int applyVerb(const Arguments& args) {
-    UpdateRequest request;
+    bool backup = true;
     std::optional<std::string> password;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--no-backup") {
-            request.Backup = false;
-        } else if (args[i] == "--password-file" && i + 1 < args.size()) {
+            backup = false;
+        } else if (args[i] == "--password-file") {
+            if (i + 1 == args.size())
+                throw missingValue(args[i], "a FILE");
             password = readPasswordFile(platform::pathFromText(args[++i]));
-        } else if (args[i].starts_with("--")) {
-            throw UsageError{};
+        } else if (args[i].size() > 1 && args[i].starts_with("-")) {
+            throw unknownOption(args[i]);
         } else {
             files.push_back(args[i]);
         }
     }
     if (files.size() < 2)
-        throw UsageError{};
-    const std::size_t last = files.size() - 1;
-    for (std::size_t i = 0; i + 1 < last; ++i)
-        request.EarlierUpdateFileNames.push_back(platform::pathFromText(files[i]));
-    request.UpdateFileName = platform::pathFromText(files[last - 1]);
-    request.ModFileName = platform::pathFromText(files[last]);
-    request.UpdateCaption = files[last - 1];
-    request.ModCaption = files[last];
+        throw missingArgument("apply", "an UPDATE and a CONTAINER");
+    UpdateRequest request = updateRequest(files);
+    request.Backup = backup;
 
     CliHost host(password);
     TZipMaster zip(host);

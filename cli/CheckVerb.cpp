@@ -8,9 +8,7 @@
 namespace tessel::cli {
 
 int checkVerb(const Arguments& args) {
-    if (args.size() != 1 || args[0].starts_with("--"))
-        throw UsageError{};
-    const auto container = platform::pathFromText(args[0]);
+    const auto container = platform::pathFromText(onlyContainer("check", args));
     if (!filesExist({container}))
         return 1;
     const std::vector<std::string> problems = checkContainer(TGOBFile(container));

@@ -14,6 +14,11 @@ void CliHost::componentMessage(const std::string& text) {
     std::cerr << text << "\n";
 }
 
+void CliHost::updateWarning(const std::string& text) {
+    std::cout.flush();
+    std::cerr << "Warning: " << text << "\n";
+}
+
 std::optional<std::string> CliHost::askPassword(const std::string& entryName) {
     if (password_)
         return password_;

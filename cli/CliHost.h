@@ -1,5 +1,5 @@
-// The command line's answers to what the update asks: messages on standard error, passwords
-// from a file or from the terminal.
+// The command line's answers to what the update asks: messages and warnings on standard error,
+// passwords from a file or from the terminal.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,8 @@ public:
     void componentMessage(const std::string& text) override;
     std::optional<std::string> askPassword(const std::string& entryName) override;
     void progress(std::int64_t written, std::int64_t total) override;
+    // "Warning: " and the text, on standard error.
+    void updateWarning(const std::string& text) override;
 
     // Shows the run's progress on this line from now on; nothing: none.
     void showProgressOn(ProgressLine* line) { progressLine_ = line; }

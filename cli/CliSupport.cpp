@@ -11,6 +11,46 @@
 
 namespace tessel::cli {
 
+UsageError unknownOption(const std::string& option) {
+    return {"unknown option '" + option + "'"};
+}
+
+UsageError missingValue(const std::string& option, const std::string& what) {
+    return {"option '" + option + "' needs " + what};
+}
+
+UsageError missingArgument(const std::string& verb, const std::string& what) {
+    return {verb + " needs " + what};
+}
+
+UsageError extraArgument(const std::string& verb, const std::string& argument) {
+    return {"extra argument '" + argument + "' for " + verb};
+}
+
+std::string onlyContainer(const std::string& verb, const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg.size() > 1 && arg.starts_with("-"))
+            throw unknownOption(arg);
+    }
+    if (args.empty())
+        throw missingArgument(verb, "a CONTAINER");
+    if (args.size() > 1)
+        throw extraArgument(verb, args[1]);
+    return args[0];
+}
+
+UpdateRequest updateRequest(const std::vector<std::string>& files) {
+    UpdateRequest request;
+    const std::size_t last = files.size() - 1;
+    for (std::size_t i = 0; i + 1 < last; ++i)
+        request.EarlierUpdateFileNames.push_back(platform::pathFromText(files[i]));
+    request.UpdateFileName = platform::pathFromText(files[last - 1]);
+    request.ModFileName = platform::pathFromText(files[last]);
+    request.UpdateCaption = files[last - 1];
+    request.ModCaption = files[last];
+    return request;
+}
+
 std::string shownName(const std::string& name) {
     static const bool convert = platform::stdoutIsUtf8Terminal();
     return convert ? platform::ansiToUtf8(name) : name;

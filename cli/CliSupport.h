@@ -5,10 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "update/UpdateMerge.h"
+
 namespace tessel::cli {
 
-// Wrong arguments: the usage is printed and the program exits with 2.
-struct UsageError {};
+// Wrong arguments: the program says what was wrong in one line ("tessel-cli: <problem>"), points
+// to --help and exits with 2.
+struct UsageError {
+    std::string problem;  // empty: "wrong arguments" for the verb
+};
+
+// The usage errors the verbs share.
+UsageError unknownOption(const std::string& option);
+UsageError missingValue(const std::string& option, const std::string& what);   // "--password-file", "a FILE"
+UsageError missingArgument(const std::string& verb, const std::string& what);  // "list", "a CONTAINER"
+UsageError extraArgument(const std::string& verb, const std::string& argument);
+// The one CONTAINER that list, restore and check take.
+std::string onlyContainer(const std::string& verb, const std::vector<std::string>& args);
+
+// The request of apply and plan: files are UPDATE... CONTAINER as given (at least two), the updates
+// in the order they apply.
+UpdateRequest updateRequest(const std::vector<std::string>& files);
 
 // Entry names are ANSI bytes; a UTF-8 terminal is shown them converted, anything else gets them as stored.
 std::string shownName(const std::string& name);

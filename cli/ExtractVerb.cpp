@@ -13,18 +13,20 @@ int extractVerb(const Arguments& args) {
     request.directory = ".";
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size()) {
+        if (args[i] == "-o") {
+            if (i + 1 == args.size())
+                throw missingValue(args[i], "a DIR");
             request.directory = platform::pathFromText(args[++i]);
         } else if (args[i] == "--force") {
             request.overwrite = true;
-        } else if (args[i].starts_with("-")) {
-            throw UsageError{};
+        } else if (args[i].size() > 1 && args[i].starts_with("-")) {
+            throw unknownOption(args[i]);
         } else {
             rest.push_back(args[i]);
         }
     }
     if (rest.empty())
-        throw UsageError{};
+        throw missingArgument("extract", "a CONTAINER");
     const auto container = platform::pathFromText(rest[0]);
     if (!filesExist({container}))
         return 1;

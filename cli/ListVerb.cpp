@@ -8,9 +8,7 @@
 namespace tessel::cli {
 
 int listVerb(const Arguments& args) {
-    if (args.size() != 1)
-        throw UsageError{};
-    const auto container = platform::pathFromText(args[0]);
+    const auto container = platform::pathFromText(onlyContainer("list", args));
     if (!filesExist({container}))
         return 1;
     TGOBFile source(container);

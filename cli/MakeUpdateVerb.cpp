@@ -9,7 +9,8 @@
 namespace tessel::cli {
 
 int makeUpdateVerb(const Arguments& args) {
-    const WriteArguments parsed = writeArguments(args, 2);
+    const WriteArguments parsed =
+        writeArguments(args, {"make-update", 2, "an OLD and a NEW container", "an UPDATE"});
     UpdateMaking request;
     request.oldContainer = platform::pathFromText(parsed.inputs[0]);
     request.newContainer = platform::pathFromText(parsed.inputs[1]);

@@ -9,7 +9,7 @@
 namespace tessel::cli {
 
 int packVerb(const Arguments& args) {
-    const WriteArguments parsed = writeArguments(args, 1);
+    const WriteArguments parsed = writeArguments(args, {"pack", 1, "a DIR", "a CONTAINER"});
     PackRequest request;
     request.folder = platform::pathFromText(parsed.inputs[0]);
     request.container = parsed.output;

@@ -8,9 +8,7 @@
 namespace tessel::cli {
 
 int restoreVerb(const Arguments& args) {
-    if (args.size() != 1 || args[0].starts_with("--"))
-        throw UsageError{};
-    restoreBackup(platform::pathFromText(args[0]));
+    restoreBackup(platform::pathFromText(onlyContainer("restore", args)));
     std::cout << kStatusRestored << "\n";
     return 0;
 }

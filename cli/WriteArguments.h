@@ -17,8 +17,17 @@ struct WriteArguments {
     bool force = false;            // --force: replace a file already at output
 };
 
-// Takes "-o FILE", "--force" and count other arguments; throws UsageError for anything else.
-WriteArguments writeArguments(const std::vector<std::string>& args, std::size_t count);
+// What a verb's usage errors name: the verb, its inputs and its output.
+struct WriteUsage {
+    std::string verb;    // "pack"
+    std::size_t count;   // how many inputs it takes
+    std::string inputs;  // "a DIR"
+    std::string output;  // "a CONTAINER", the value of -o
+};
+
+// Takes "-o FILE", "--force" and usage.count other arguments; throws UsageError naming what is
+// wrong for anything else.
+WriteArguments writeArguments(const std::vector<std::string>& args, const WriteUsage& usage);
 
 // Shows the host's progress on a line of the terminal while it lives, when standard output is one.
 class TerminalProgress {

@@ -16,7 +16,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: tessel-cli apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER\n"
-    "  or:  tessel-cli plan UPDATE CONTAINER\n"
+    "  or:  tessel-cli plan UPDATE... CONTAINER\n"
     "  or:  tessel-cli list CONTAINER\n"
     "  or:  tessel-cli restore CONTAINER\n"
     "  or:  tessel-cli extract CONTAINER [NAME...] [-o DIR] [--force]\n"
@@ -27,7 +27,8 @@ const char* const kUsage =
     "\n"
     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
     "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
-    "           several updates go in one pass, in the order given, later ones winning\n"
+    "           several updates go in one pass, in the order given, later ones winning;\n"
+    "           warns first, as plan does, about updates that look wrong\n"
     "  plan     shows what apply would write, one line per entry: ACTION, LENGTH, NAME\n"
     "           (ACTION is replace, add or keep), and warns about updates that look wrong;\n"
     "           writes nothing\n"
@@ -46,12 +47,26 @@ const char* const kUsage =
     "           its path under DIR with \\ between folders, sorted; names are lower-cased\n"
     "           (A-Z) as in the games' own containers and as apply writes them, so that\n"
     "           check finds nothing; refuses names longer than 127 characters or that\n"
-    "           differ only in letter case; replaces an existing CONTAINER only with --force\n";
+    "           differ only in letter case; replaces an existing CONTAINER only with --force\n"
+    "\n"
+    "Examples:\n"
+    "  tessel-cli apply fix.zip mymod.gob\n"
+    "                    puts the files of fix.zip into mymod.gob; the old container\n"
+    "                    stays as mymod.~go\n"
+    "  tessel-cli apply fix1.zip fix2.zip mymod.gob\n"
+    "                    applies both updates in one pass, fix2.zip winning where both\n"
+    "                    have a file\n"
+    "  tessel-cli plan fix.zip mymod.gob\n"
+    "                    shows what the update would do, changing nothing\n"
+    "  tessel-cli restore mymod.gob\n"
+    "                    puts mymod.~go back in the place of mymod.gob\n"
+    "  tessel-cli extract mymod.gob mat/foo.mat -o unpacked\n"
+    "                    writes the entry mat\\foo.mat to unpacked/mat/foo.mat\n";
 
 int run(const std::vector<std::string>& argv) {
     try {
         if (argv.empty())
-            throw UsageError{};
+            throw UsageError{"no command given"};
         const std::string& command = argv[0];
         const std::vector<std::string> rest(argv.begin() + 1, argv.end());
         if (command == "apply")
@@ -78,9 +93,13 @@ int run(const std::vector<std::string>& argv) {
             std::cout << "tessel-cli (Tessel) " TESSEL_VERSION "\n";
             return 0;
         }
-        throw UsageError{};
-    } catch (const UsageError&) {
-        std::cerr << kUsage;
+        if (command.starts_with("-"))
+            throw unknownOption(command);
+        throw UsageError{"unknown command '" + command + "'"};
+    } catch (const UsageError& e) {
+        const std::string verb = argv.empty() ? std::string() : argv[0];
+        std::cerr << "tessel-cli: " << (e.problem.empty() ? "wrong arguments for " + verb : e.problem) << "\n"
+                  << "Try 'tessel-cli --help' for more information.\n";
         return 2;
     } catch (const std::exception& e) {
         std::cout.flush();

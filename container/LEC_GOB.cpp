@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Error.h"
 #include "platform/SystemDirs.h"
 
 namespace tessel {
@@ -22,6 +21,18 @@ GOBHeader GOBHeader::decode(const std::uint8_t* in) {
     h.HeaderWord2 = getLE32(in + 8);
     h.EntryCount = getLE32(in + 12);
     return h;
+}
+
+std::string notAContainerSentence(const std::filesystem::path& fileName) {
+    return "The file " + platform::pathText(fileName) +
+           " does not start like a JK/MOTS container (with \"GOB \"): it may not be a mod file at all";
+}
+
+Error explainFailure(const Error& failure, const GOBHeader& header, const std::filesystem::path& fileName) {
+    if (header.startsLikeAContainer())
+        return failure;
+    return Error(std::string(failure.what()) + "\n" + notAContainerSentence(fileName),
+                 failure.alreadyShown());
 }
 
 std::string GOBEntry::name() const {
@@ -69,16 +80,26 @@ TGOBFile::TGOBFile(const std::filesystem::path& fileName, std::string_view bytes
     });
 }
 
+Error TGOBFile::readError() const {
+    return Error("Stream read error\n" + platform::describe(stream_.error()) + " (" +
+                 platform::pathText(fileName_) + ")");
+}
+
 void TGOBFile::load(const ReadAt& readAt) {
-    const std::string shown = platform::pathText(fileName_);
-    auto readError = [&] {
-        return Error("Stream read error\n" + platform::describe(stream_.error()) + " (" + shown + ")");
-    };
     // A header cut short keeps zeros where nothing arrived.
     std::uint8_t head[GOBHeader::kSize] = {};
     if (readAt(head, sizeof head, 0) < 0)
         throw readError();
     header_ = GOBHeader::decode(head);
+    try {
+        loadDirectory(readAt);
+    } catch (const Error& e) {
+        throw explainFailure(e, header_, fileName_);
+    }
+}
+
+void TGOBFile::loadDirectory(const ReadAt& readAt) {
+    const std::string shown = platform::pathText(fileName_);
     if (header_.EntryCount <= 0)
         return;  // no directory to read
 

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "container/Error.h"
 #include "platform/File.h"
 
 namespace tessel {
 
 struct GOBHeader {
     static constexpr std::size_t kSize = 16;
+    // "GOB ", as the containers of the games start.
+    static constexpr std::int32_t kGobSignature = 0x20424F47;
 
     std::int32_t Signature = 0;      // copied into a rebuilt container, never checked
     std::int32_t DirectoryMark = 0;  // the directory starts at DirectoryMark - 4
@@ -25,7 +28,18 @@ struct GOBHeader {
 
     void encode(std::uint8_t* out) const;
     static GOBHeader decode(const std::uint8_t* in);
+
+    // Whether the file starts as the games' containers do; nothing else depends on it.
+    bool startsLikeAContainer() const { return Signature == kGobSignature; }
 };
+
+// The sentence that says a file does not start like a container (with "GOB "), for a failure on
+// it: such a file is most likely no container at all.
+std::string notAContainerSentence(const std::filesystem::path& fileName);
+
+// failure as it is, or with notAContainerSentence on a line of its own when header does not
+// start like a container.
+Error explainFailure(const Error& failure, const GOBHeader& header, const std::filesystem::path& fileName);
 
 struct GOBEntry {
     static constexpr std::size_t kSize = 136;
@@ -51,7 +65,7 @@ public:
     static constexpr std::int32_t kDirectoryCapacity = 8192;
 
     // Throws Error "Cannot open file <name>" when the file cannot be opened, and an Error naming
-    // the damage when the directory cannot be where the header says.
+    // the damage when the directory cannot be where the header says (see explainFailure).
     explicit TGOBFile(const std::filesystem::path& fileName);
     // A container held in memory, read the same way; it has no open stream. For checking the
     // reader against many inputs quickly.
@@ -69,6 +83,9 @@ private:
     // Reads up to size bytes at offset; the count read, or -1 on error (then stream_ tells why).
     using ReadAt = std::function<std::int64_t(void* data, std::size_t size, std::int64_t offset)>;
     void load(const ReadAt& readAt);
+    void loadDirectory(const ReadAt& readAt);
+    // "Stream read error" with the system's reason.
+    Error readError() const;
 
     GOBHeader header_;
     std::vector<GOBEntry> directory_;

@@ -23,7 +23,8 @@ xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" bash -c '
         sleep 0.3
         kill -0 $pid 2>/dev/null || { echo "the window program ended before it showed" >&2; exit 1; }
         import -window root "$screen" || exit 1
-        size=$(convert "$screen" -trim -format "%wx%h %#" info:)
+        # A screen still black trims to nothing, which ImageMagick remarks on: not a problem here.
+        size=$(convert "$screen" -trim -format "%wx%h %#" info: 2>/dev/null)
         # Done once the window shows and two pictures in a row agree.
         if [ "${size%% *}" != 1x1 ] && [ "$size" = "$last" ]; then
             convert "$screen" -trim +repage -strip "$output"

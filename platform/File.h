@@ -1,7 +1,7 @@
 // A file opened for exclusive use, with the few operations the core needs.
 // Linux: a plain descriptor holding an exclusive advisory lock (flock), so a second
-// Tessel run cannot open the same container or temporary file.
-// Windows: a handle opened without sharing.
+// Tessel run cannot open the same container or temporary file (FilePosix.cpp).
+// Windows: a handle opened without sharing (FileWin32.cpp).
 #pragma once
 
 #include <cstddef>
@@ -66,6 +66,8 @@ public:
 private:
     void setError();
     void release() noexcept;
+    // Takes other's handle or descriptor, leaving it closed.
+    void takeHandleOf(File& other) noexcept;
 
     std::filesystem::path path_;
     std::error_code error_;
@@ -83,10 +85,14 @@ struct CopyResult {
 };
 
 // Copies length bytes at offset of source to the file position of target, using the kernel's
-// file-to-file copy where it can and a plain read/write loop where it cannot.
+// file-to-file copy where it can and copyThroughBuffer where it cannot.
 CopyResult copyRange(File& source, std::int64_t offset, File& target, std::int64_t length);
+// The same, read by read through a buffer.
+CopyResult copyThroughBuffer(File& source, std::int64_t offset, File& target, std::int64_t length);
 
 // A readable sentence for a system error, e.g. "No space left on device".
 std::string describe(const std::error_code& error);
+// The system's own words for an error (on Windows from its message table), as it gives them.
+std::string systemMessage(const std::error_code& error);
 
 }  // namespace tessel::platform

@@ -31,6 +31,10 @@ std::string withSeparator(std::string dir) {
 
 }  // namespace
 
+SystemQueries SystemQueries::real() {
+    return {platform::programDirectory(), &platform::windowsDirectory, &platform::systemDirectory};
+}
+
 std::string pathText(const fs::path& path) {
     auto text = path.u8string();
     return std::string(text.begin(), text.end());

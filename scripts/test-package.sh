@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: lintian, the desktop entry, AppStream and MIME
-# validators, then installs it, runs tessel-cli from /usr/bin on a container and removes it again.
+# validators, whether apt can satisfy its dependencies; then installs it into a throwaway root
+# (dpkg --root), runs tessel-cli from there on a container and removes it again. The system's own
+# packages, a tessel among them, are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh build package
-apt=(apt-get -y -q -o DPkg::Lock::Timeout=600)
-[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
 
 # Configure again: the build finds help2man and Xvfb only once they are installed.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -52,12 +52,42 @@ for size in 16 24 32 48 64 128 256; do
         fail "the package lacks the ${size} px icon"
 done
 
-echo "== install"
-trap 'rm -rf "$work"; "${apt[@]}" purge tessel >/dev/null 2>&1 || true' EXIT
-"${apt[@]}" install "$deb"
+echo "== dependencies"
+# A dry run only: apt resolves the package's dependencies against the archive and installs nothing.
+apt-get install --simulate -q "$deb" >"$work/simulate" 2>&1 || {
+    cat "$work/simulate" >&2
+    fail "apt cannot install the package's dependencies"
+}
 
-/usr/bin/tessel --version | grep -qx "tessel (Tessel) [0-9.]*" || fail "tessel --version"
-/usr/bin/tessel-cli --version | grep -qx "tessel-cli (Tessel) [0-9.]*" || fail "tessel-cli --version"
+echo "== install into a throwaway root"
+if [ "$(id -u)" -ne 0 ]; then
+    # dpkg runs the package's maintainer scripts chrooted into the root, which only root may do.
+    echo "test-package: not run as root, so the package is not installed anywhere; its installation is untested"
+    exit 0
+fi
+root="$work/install"
+dpkg_root=(dpkg --root="$root" --force-depends)  # the dependencies are the system's, checked above
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/etc" "$root/usr/bin" "$root/usr/sbin" \
+    "$root/usr/lib" "$root/usr/lib64"
+touch "$root/var/lib/dpkg/status"
+# The maintainer scripts (CPack's ldconfig calls) run inside the root: it gets the system's layout
+# of /bin, /sbin and /lib, and a shell and ldconfig with the libraries they load.
+for dir in bin sbin lib lib64; do
+    [ ! -L "/$dir" ] || ln -s "$(readlink "/$dir")" "$root/$dir"
+done
+for tool in /bin/sh /sbin/ldconfig; do
+    cp -L --parents "$tool" "$root"
+    for library in $(ldd "$(readlink -f "$tool")" 2>/dev/null | grep -o '/[^ ]*' || true); do
+        cp -L --parents "$library" "$root"
+    done
+done
+"${dpkg_root[@]}" --install "$deb" >/dev/null 2>"$work/dpkg.err" || {
+    cat "$work/dpkg.err" >&2
+    fail "dpkg --install"
+}
+
+"$root/usr/bin/tessel" --version | grep -qx "tessel (Tessel) [0-9.]*" || fail "tessel --version"
+"$root/usr/bin/tessel-cli" --version | grep -qx "tessel-cli (Tessel) [0-9.]*" || fail "tessel-cli --version"
 
 # A container with one entry (the directory at 16, the data right after it) and an update with another.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x00\\x00"; }
@@ -70,22 +100,29 @@ mkdir "$work/update"
 printf 'new level\n' >"$work/update/level.jkl"
 (cd "$work/update" && cmake -E tar cf ../update.zip --format=zip level.jkl)
 
-[ "$(/usr/bin/tessel-cli apply "$work/update.zip" "$work/mod.gob")" = "Update completed" ] || fail "apply"
-listing=$(/usr/bin/tessel-cli list "$work/mod.gob" | cut -f2-)
+cli="$root/usr/bin/tessel-cli"
+# (The update adds a file, so apply warns that it replaces nothing.)
+[ "$("$cli" apply "$work/update.zip" "$work/mod.gob" 2>"$work/apply.err")" = "Update completed" ] ||
+    fail "apply: $(cat "$work/apply.err")"
+listing=$("$cli" list "$work/mod.gob" | cut -f2-)
 [ "$(sort <<<"$listing")" = "$(printf '10\tlevel.jkl\n6\treadme.txt')" ] || fail "the updated container lists: $listing"
 [ -f "$work/mod.~go" ] || fail "no backup"
 
-# The package's triggers registered the MIME type and the desktop entry for it.
-grep -q "application/x-lec-gob:\*\.gob" /usr/share/mime/globs || fail "the MIME type's globs are not registered"
-grep -q "application/x-lec-gob" /usr/share/mime/magic || fail "the MIME type's magic is not registered"
-if [ -f /usr/share/applications/mimeinfo.cache ]; then
-    grep -q "^application/x-lec-gob=.*tessel.desktop" /usr/share/applications/mimeinfo.cache ||
-        fail "the desktop entry is not registered for the MIME type"
-fi
+# What the system's triggers make of the installed files: the MIME type's globs and magic, and the
+# desktop entry registered for it.
+XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime"
+grep -q "application/x-lec-gob:\*\.gob" "$root/usr/share/mime/globs" || fail "the MIME type's globs are not registered"
+grep -q "application/x-lec-gob" "$root/usr/share/mime/magic" || fail "the MIME type's magic is not registered"
+update-desktop-database "$root/usr/share/applications"
+grep -q "^application/x-lec-gob=.*tessel.desktop" "$root/usr/share/applications/mimeinfo.cache" ||
+    fail "the desktop entry is not registered for the MIME type"
 
 echo "== remove"
-"${apt[@]}" purge tessel
-for path in /usr/bin/tessel-cli /usr/bin/tessel /usr/lib/tessel; do
-    [ ! -e "$path" ] || fail "$path is left after removal"
+"${dpkg_root[@]}" --purge tessel >/dev/null 2>"$work/dpkg.err" || {
+    cat "$work/dpkg.err" >&2
+    fail "dpkg --purge"
+}
+for path in usr/bin/tessel-cli usr/bin/tessel usr/lib/tessel usr/share/applications/tessel.desktop; do
+    [ ! -e "$root/$path" ] || fail "/$path is left after removal"
 done
 echo "package checks passed"

@@ -204,19 +204,28 @@ TEST_F(AuthorVerbs, PackRefusesAFileItCannotReadAndLeavesNothing) {
     EXPECT_EQ(files(), (std::vector<std::string>{"Mod"}));
 }
 
-TEST_F(AuthorVerbs, UsageErrors) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"make-update"},
-                                               {"make-update", "a", "b"},
-                                               {"make-update", "a", "-o", "u.zip"},
-                                               {"make-update", "a", "b", "c", "-o", "u.zip"},
-                                               {"make-update", "a", "b", "-o", "u.zip", "--bogus"},
-                                               {"pack", "dir"},
-                                               {"pack", "-o", "c.gob"},
-                                               {"pack", "dir", "-o"},
-                                               {"pack", "dir", "-o", "c.gob", "-o", "d.gob"}}) {
-        ChildResult r = run(arguments);
-        EXPECT_EQ(r.exitCode, 2) << arguments.size();
-        EXPECT_NE(r.err.find("Usage: tessel-cli"), std::string::npos);
+// Like every verb's, a usage error says in one line what was wrong and exits with 2.
+TEST_F(AuthorVerbs, UsageErrorsSayWhatWasWrong) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* problem;
+    } rows[] = {
+        {{"make-update"}, "make-update needs an OLD and a NEW container"},
+        {{"make-update", "a", "b"}, "make-update needs -o UPDATE"},
+        {{"make-update", "a", "-o", "u.zip"}, "make-update needs an OLD and a NEW container"},
+        {{"make-update", "a", "b", "c", "-o", "u.zip"}, "extra argument 'c' for make-update"},
+        {{"make-update", "a", "b", "-o", "u.zip", "--bogus"}, "unknown option '--bogus'"},
+        {{"pack", "dir"}, "pack needs -o CONTAINER"},
+        {{"pack", "-o", "c.gob"}, "pack needs a DIR"},
+        {{"pack", "dir", "-o"}, "option '-o' needs a CONTAINER"},
+        {{"pack", "dir", "-o", "c.gob", "-o", "d.gob"}, "option '-o' given twice"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.problem);
+        ChildResult r = run(row.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, std::string("tessel-cli: ") + row.problem +
+                             "\nTry 'tessel-cli --help' for more information.\n");
     }
 }
 

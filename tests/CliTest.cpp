@@ -122,13 +122,34 @@ TEST_F(Cli, PasswordFromAFile) {
         buildGob({.items = {{"secret.txt", "hidden"}, {"MAT\\Foo.mat", "old"}, {"cog\\keep.cog", "kept"}}}));
 }
 
-TEST_F(Cli, UsageErrorsExitWithTwo) {
-    for (const char* arguments :
-         {"", "frobnicate", "apply onlyone.zip", "apply --bogus a b", "list", "plan a"}) {
-        SCOPED_TRACE(arguments);
-        CliRun r = cli(dir, arguments);
+// A usage error says what was wrong in one line, points to --help and exits with 2.
+TEST_F(Cli, UsageErrorsSayWhatWasWrong) {
+    const struct {
+        const char* arguments;
+        const char* problem;
+    } rows[] = {
+        {"", "no command given"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"apply onlyone.zip", "apply needs an UPDATE and a CONTAINER"},
+        {"apply --frobnicate a b", "unknown option '--frobnicate'"},
+        {"apply a b --password-file", "option '--password-file' needs a FILE"},
+        {"plan a", "plan needs an UPDATE and a CONTAINER"},
+        {"plan --no-backup a b", "unknown option '--no-backup'"},
+        {"list", "list needs a CONTAINER"},
+        {"restore a b", "extra argument 'b' for restore"},
+        {"extract", "extract needs a CONTAINER"},
+        {"extract a --bogus", "unknown option '--bogus'"},
+        {"extract a -o", "option '-o' needs a DIR"},
+        {"check a b", "extra argument 'b' for check"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments);
+        CliRun r = cli(dir, row.arguments);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find("Usage: tessel-cli apply"), std::string::npos);
+        EXPECT_EQ(r.err, std::string("tessel-cli: ") + row.problem +
+                             "\nTry 'tessel-cli --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 

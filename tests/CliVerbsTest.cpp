@@ -1,4 +1,4 @@
-// tessel-cli's restore, extract, check and plan warnings, run as a user runs them.
+// tessel-cli's restore, extract, check, and the warnings of plan and apply, run as a user runs them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -206,17 +206,59 @@ TEST_F(Verbs, PlanWarnsOnErrorOutputAndKeepsItsLines) {
               "it.\n");
 }
 
-TEST_F(Verbs, UsageErrors) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"restore"},
-                                               {"restore", "a", "b"},
-                                               {"extract"},
-                                               {"extract", "a", "--bogus"},
-                                               {"extract", "a", "-o"},
-                                               {"check"},
-                                               {"check", "a", "b"}}) {
-        ChildResult r = run(arguments);
-        EXPECT_EQ(r.exitCode, 2) << arguments.front();
-        EXPECT_NE(r.err.find("Usage: tessel-cli"), std::string::npos);
+TEST_F(Verbs, ApplyWarnsAsPlanDoesAndAppliesAllTheSame) {
+    writeFile(mod(), buildGob({.items = {{"mat\\foo.mat", "old"}}}));
+    writeFile(dir / "fix.zip", buildZip({{"MyMod/mat/foo.mat", "new"}}));
+    const ChildResult plan = run({"plan", (dir / "fix.zip").string(), mod()});
+    ChildResult r = run({"apply", (dir / "fix.zip").string(), mod()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Update completed\n");
+    EXPECT_EQ(r.err, plan.err);
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(readFile(mod()),
+              buildGob({.items = {{"mymod\\mat\\foo.mat", "new"}, {"mat\\foo.mat", "old"}}}));
+}
+
+// A container's signature is never checked: one that reads soundly is updated with a warning; when a
+// run on a file with another signature fails, the message says that it may be no container at all.
+TEST_F(Verbs, AFileThatDoesNotStartLikeAContainer) {
+    writeFile(dir / "fix.zip", buildZip({{"a.txt", "new"}}));
+    const std::string other =
+        "The mod file mymod.gob does not start like a JK/MOTS container (with \"GOB \"), "
+        "though its directory reads soundly. Is it the mod file you mean?";
+    const std::string noContainer =
+        "The file " + mod() +
+        " does not start like a JK/MOTS container (with \"GOB \"): it may not be a "
+        "mod file at all\n";
+    const std::string outside =
+        buildGob({.signature = 0x21505A4B, .items = {{"b.txt", "b", std::nullopt, 99}}});  // "KZP!"
+    const struct {
+        const char* name;
+        std::string container;
+        int exitCode;
+        std::string endOfErr;  // of plan and apply alike
+    } rows[] = {
+        {"sound", buildGob({.signature = 0x21505A4B, .items = {{"a.txt", "old"}}}), 0,
+         "Warning: " + other + "\n"},
+        {"text file", "Hello, these are my notes about mods.\n", 1,
+         "runs past the end of the file\n" + noContainer},
+        {"entry outside the file", outside, 1, "lies outside the file\n" + noContainer},
+        {"GOB with an entry outside the file", buildGob({.items = {{"b.txt", "b", std::nullopt, 99}}}), 1,
+         "lies outside the file\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* verb : {"plan", "apply"}) {
+            writeFile(mod(), row.container);
+            ChildResult r = run({verb, (dir / "fix.zip").string(), mod()});
+            EXPECT_EQ(r.exitCode, row.exitCode) << verb << ": " << r.err;
+            EXPECT_TRUE(r.err.ends_with(row.endOfErr)) << verb << ": " << r.err;
+            const bool updated = row.exitCode == 0 && std::string(verb) == "apply";
+            EXPECT_EQ(readFile(mod()), updated
+                                           ? buildGob({.signature = 0x21505A4B, .items = {{"a.txt", "new"}}})
+                                           : row.container)
+                << verb;
+        }
     }
 }
 

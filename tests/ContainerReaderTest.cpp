@@ -2,6 +2,7 @@
 
 #include "container/Error.h"
 #include "container/LEC_GOB.h"
+#include "platform/SystemDirs.h"
 #include "support/GobBuilder.h"
 #include "support/TestFiles.h"
 
@@ -117,6 +118,7 @@ struct DamagedCase {
     const char* label;
     std::string bytes;
     const char* expected;
+    bool startsLikeAContainer = true;  // else the message says the file does not
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) {
@@ -132,8 +134,14 @@ TEST_P(ContainerDamaged, IsRefusedWithAClearMessage) {
         TGOBFile gob(dir / "mod.gob");
         FAIL() << "opened a damaged container";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(GetParam().expected), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+        const std::string text = e.what();
+        EXPECT_NE(text.find(GetParam().expected), std::string::npos) << text;
+        EXPECT_NE(text.find("is damaged"), std::string::npos) << text;
+        const std::string notAContainer =
+            "\nThe file " + platform::pathText(dir / "mod.gob") +
+            " does not start like a JK/MOTS container (with \"GOB \"): it may not be a mod file at all";
+        const bool said = text.size() > notAContainer.size() && text.ends_with(notAContainer);
+        EXPECT_EQ(said, !GetParam().startsLikeAContainer) << text;
     }
 }
 
@@ -144,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"NegativeMark", headerBytes(-100, 1), "before the start"},
                     DamagedCase{"HugeCountPastEnd", headerBytes(20, 0x7FFFFFFF), "runs past the end"},
                     DamagedCase{"CountJustOverTablePastEnd",
-                                headerBytes(20, 8193) + std::string(136 * 8192, '\0'), "runs past the end"}),
+                                headerBytes(20, 8193) + std::string(136 * 8192, '\0'), "runs past the end"},
+                    DamagedCase{"TextFile", "Hello, these are my notes about mods.\n",
+                                "its directory of 1701994784 entries runs past the end of the file", false},
+                    DamagedCase{"OtherSignatureBeforeStart", "ZIP?" + headerBytes(3, 1).substr(4),
+                                "before the start", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContainerReader, MissingFileCannotBeOpened) {

@@ -40,6 +40,18 @@ struct MultiCase {
 
 class MultiUpdate : public testing::TestWithParam<MultiCase> {};
 
+// Each line of a listing without its first tab-separated column.
+std::string withoutFirstColumn(const std::string& lines) {
+    std::string rest;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = lines.find('\n', at);
+        const std::size_t tab = lines.find('\t', at);
+        rest += lines.substr(tab + 1, end + 1 - (tab + 1));
+        at = end + 1;
+    }
+    return rest;
+}
+
 ChildResult cli(const TempDir& dir, std::vector<std::string> arguments) {
     return runCli(arguments, {.output = dir / "run"});
 }
@@ -65,9 +77,18 @@ TEST_P(MultiUpdate, OnePassEqualsOneAfterAnother) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     arguments.push_back((onePass / "mymod.gob").string());
+    arguments.front() = "plan";
+    const ChildResult plan = cli(onePass, arguments);
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    arguments.front() = "apply";
     ChildResult r = cli(onePass, arguments);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Update completed\n");
+
+    // The plan of the same updates lists the container that apply built, entry by entry: the same
+    // lengths and names, in the same order.
+    const ChildResult list = cli(onePass, {"list", (onePass / "mymod.gob").string()});
+    EXPECT_EQ(withoutFirstColumn(plan.out), withoutFirstColumn(list.out));
 
     EXPECT_EQ(readFile(onePass / "mymod.gob"), readFile(oneByOne / "mymod.gob"));
     // One pass: the backup is the container from before all of them.

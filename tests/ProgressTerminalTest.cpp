@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <regex>
 #include <thread>
 
 #include "support/GobBuilder.h"
@@ -33,6 +32,32 @@ std::string readUntil(int master, const std::string& wanted, std::string& seen) 
         seen.append(buffer, static_cast<std::size_t>(n));
     }
     return seen;
+}
+
+// Whether the terminal ends with the progress line drawn over itself ("\rUpdating... " and more,
+// once or more), then blanked out ("\r" and spaces), then the result at the line's start.
+bool progressThenResult(const std::string& seen) {
+    const std::string result = "\rUpdate completed\r\n";
+    if (!seen.ends_with(result))
+        return false;
+    std::string rest = seen.substr(0, seen.size() - result.size());
+    const std::size_t blank = rest.rfind('\r');
+    if (blank == std::string::npos || blank + 1 == rest.size() ||
+        rest.find_first_not_of(' ', blank + 1) != std::string::npos)
+        return false;
+    rest.erase(blank);
+    const std::string drawn = "Updating... ";
+    std::size_t at = rest.find("\r" + drawn);
+    if (at == std::string::npos)
+        return false;
+    while (at < rest.size()) {
+        const std::size_t next = std::min(rest.find('\r', at + 1), rest.size());
+        const std::string line = rest.substr(at + 1, next - at - 1);
+        if (!line.starts_with(drawn) || line.size() == drawn.size() || line.find('\n') != std::string::npos)
+            return false;
+        at = next;
+    }
+    return true;
 }
 
 TEST(ProgressOnATerminal, ShownForALongRunAndErasedBeforeTheResult) {
@@ -61,9 +86,7 @@ TEST(ProgressOnATerminal, ShownForALongRunAndErasedBeforeTheResult) {
 
     EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
     // The line drawn over itself, then blanked out, then the result at the line's start.
-    EXPECT_TRUE(
-        std::regex_search(seen, std::regex("(\rUpdating\\.\\.\\. [^\r\n]+)+\r +\rUpdate completed\r\n$")))
-        << seen;
+    EXPECT_TRUE(progressThenResult(seen)) << seen;
 }
 
 }  // namespace

@@ -163,16 +163,6 @@ TEST(WindowsFiles, BackupHeldByAnotherProgramStopsTheUpdate) {
     EXPECT_FALSE(fs::exists(dir / "mymod.tmp"));
 }
 
-// Restores the current directory when the test ends.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
-    ~CurrentDirectory() { fs::current_path(saved_); }
-
-private:
-    fs::path saved_;
-};
-
 TEST(WindowsModule, IsNeverTakenFromTheCurrentDirectoryOrTheSearchPath) {
     TempDir current, empty;
     fs::copy_file(fs::path(TESSEL_MODULE_DIR) / "UnzDll.dll", current / "UnzDll.dll");

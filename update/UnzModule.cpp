@@ -11,16 +11,22 @@ namespace fs = std::filesystem;
 
 namespace tessel {
 
-std::vector<fs::path> unzipLibraryPlaces() {
+std::vector<fs::path> unzipLibraryPlaces(const platform::SystemQueries& queries) {
     std::vector<fs::path> places;
-    places.push_back(platform::programDirectory() / kUnzDllName);
-    // A directory the system could not tell is left out: the module is only ever loaded by a
-    // full path, never from whatever the current directory holds.
-    for (const std::string& dir : {platform::windowsDirectory(), platform::systemDirectory()}) {
+    places.push_back(queries.programDirectory / kUnzDllName);
+    for (const std::string& dir : {queries.GetWindowsDir(), queries.GetSystemDir()}) {
         if (!dir.empty())
             places.push_back(platform::pathFromText(dir + kUnzDllName));
     }
     return places;
+}
+
+std::optional<fs::path> findUnzipLibrary(const platform::SystemQueries& queries) {
+    for (const fs::path& place : unzipLibraryPlaces(queries)) {
+        if (platform::fileExists(place))
+            return place;
+    }
+    return std::nullopt;
 }
 
 UnzModule::UnzModule(fs::path directory) : directory_(std::move(directory)) {}
@@ -32,21 +38,17 @@ UnzModule::~UnzModule() {
 void UnzModule::load() {
     if (exec_)
         return;
-    std::vector<fs::path> places =
-        directory_.empty() ? unzipLibraryPlaces() : std::vector<fs::path>{directory_ / kUnzDllName};
-    fs::path found;
-    for (const fs::path& place : places) {
-        if (platform::fileExists(place)) {
-            found = place;
-            break;
-        }
-    }
-    if (found.empty())
+    std::optional<fs::path> found;
+    if (directory_.empty())
+        found = findUnzipLibrary();
+    else if (platform::fileExists(directory_ / kUnzDllName))
+        found = directory_ / kUnzDllName;
+    if (!found)
         throw Error("Cannot find required file UnzDll.dll");
 
-    const std::string shown = platform::pathText(found);
+    const std::string shown = platform::pathText(*found);
     platform::Module module;
-    if (!module.load(found)) {
+    if (!module.load(*found)) {
         throw Error("The unzip library " + shown + " is not valid and cannot be loaded\n" + module.error());
     }
     auto version = reinterpret_cast<GetUnzDllVersionProc>(module.symbol("GetUnzDllVersion"));

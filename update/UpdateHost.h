@@ -28,6 +28,9 @@ public:
         (void)written;
         (void)total;
     }
+    // A warning about an update that looks wrong for its container (see updateWarnings), told once
+    // the update is laid out and before anything is written. It stops nothing.
+    virtual void updateWarning(const std::string& text) { (void)text; }
     // Asks for the password of an encrypted entry; nothing when the user gives none.
     virtual std::optional<std::string> askPassword(const std::string& entryName) {
         (void)entryName;

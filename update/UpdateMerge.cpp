@@ -4,13 +4,14 @@
 #include <cstring>
 #include <optional>
 
+#include "ContainerReplacement.h"
 #include "ProgressOutput.h"
-#include "TemporaryFile.h"
 #include "UpdateUnpacker.h"
 #include "container/Error.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
+#include "update/UpdateWarnings.h"
 
 namespace fs = std::filesystem;
 
@@ -148,39 +149,58 @@ void copyKeptRun(OutputStream& out, TGOBFile& source, UpdateHost& host, const Ke
     }
 }
 
-// Puts the finished temporary file in the container's place. At every moment the complete old
-// container is at the container's name or, once the switch has begun, at the backup name.
-void replaceContainer(const UpdateRequest& request, const fs::path& temporary, const fs::path& backup,
-                      TemporaryFile& temp, const MergeOptions& options) {
-    const fs::path& mod = request.ModFileName;
-    auto replaceFile = [&](const fs::path& from, const fs::path& to) {
-        return options.replaceFile ? options.replaceFile(from, to) : platform::replaceFile(from, to);
-    };
-    auto renameError = [](const fs::path& from, const fs::path& to, const std::error_code& ec) {
-        return "Cannot rename " + platform::pathText(from) + " to " + platform::pathText(to) + "\n" +
-               platform::describe(ec);
-    };
-    if (!request.Backup) {
-        if (auto ec = replaceFile(temporary, mod))
-            throw Error(renameError(temporary, mod, ec));
-        temp.keep();
-        platform::syncDirectoryOf(mod);
-        return;
-    }
-    if (auto ec = replaceFile(mod, backup))
-        throw Error(renameError(mod, backup, ec));
-    if (auto ec = replaceFile(temporary, mod)) {
-        std::string text = renameError(temporary, mod, ec);
-        if (auto back = replaceFile(backup, mod)) {
-            // The old container stays as the backup, the new one as the temporary file.
-            temp.keep();
-            throw Error(text + "\nThe old mod file is now " + platform::pathText(backup) +
-                        " and the updated one is " + platform::pathText(temporary));
+// Lays out the new container over the open source, writes it to the temporary file and puts it in
+// the container's place; closes the source before the renames.
+void rebuild(const UpdateRequest& request, TZipMaster& zip, UpdateHost& host, const MergeOptions& options,
+             std::optional<TGOBFile>& source) {
+    const UpdatePlan plan = planUpdate(zip.Entries(), *source);
+    for (const std::string& warning : updateWarnings(zip.Entries(), *source))
+        host.updateWarning(warning);
+
+    const fs::path temporary = temporaryFileName(request.ModFileName);
+    TemporaryFile temp(temporary);
+    std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
+    if (options.wrapOutput)
+        out = options.wrapOutput(std::move(out));
+    out = std::make_unique<ProgressOutput>(std::move(out), host, plan.totalSize);
+
+    // The update is unpacked on a second thread while the kernel copies the kept entries to their
+    // places after the update's and the disk starts writing them; what has been unpacked is
+    // written to its place in between.
+    writeDirectory(*out, plan);
+    {
+        ExtractionSession session{zip};
+        UpdateUnpacker unpacker(zip, updateEntries(plan));
+        std::int64_t updateAt = moveTo(*out, temp.file, keptDataStart(plan));
+        auto writeUnpacked = [&] {
+            if (!unpacker.wantsWriting())
+                return;
+            const std::int64_t keptAt = moveTo(*out, temp.file, updateAt);
+            unpacker.write(*out, host, false);
+            updateAt = moveTo(*out, temp.file, keptAt);
+        };
+        for (const KeptRun& run : keptRuns(plan, *source)) {
+            copyKeptRun(*out, *source, host, run, writeUnpacked);
+            writeUnpacked();
+            host.processMessages();
         }
-        throw Error(text + "\nThe mod file has been left as it was");
+        moveTo(*out, temp.file, updateAt);
+        unpacker.write(*out, host, true);
     }
-    temp.keep();
-    platform::syncDirectoryOf(mod);
+    out->flush();
+    out.reset();
+
+    const std::string tempName = platform::pathText(temporary);
+    if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
+        throw Error("Cannot give " + tempName + " the access rights of the mod file\n" +
+                    platform::describe(ec));
+    }
+    temp.finish();
+    source.reset();  // closes the container before it is renamed
+    std::optional<fs::path> backup;
+    if (request.Backup)
+        backup = backupFileName(request.ModFileName);
+    replaceContainer(request.ModFileName, backup, temp, options.replaceFile);
 }
 
 }  // namespace
@@ -290,47 +310,12 @@ UpdateOutcome applyUpdate(const UpdateRequest& request, TZipMaster& zip, UpdateH
         throw Error(zip.listingProblem(), !zip.Unattended);
 
     std::optional<TGOBFile> source(std::in_place, request.ModFileName);
-    const UpdatePlan plan = planUpdate(zip.Entries(), *source);
-
-    TemporaryFile temp(temporary);
-    std::unique_ptr<OutputStream> out = std::make_unique<FileOutput>(temp.file);
-    if (options.wrapOutput)
-        out = options.wrapOutput(std::move(out));
-    out = std::make_unique<ProgressOutput>(std::move(out), host, plan.totalSize);
-
-    // The update is unpacked on a second thread while the kernel copies the kept entries to their
-    // places after the update's and the disk starts writing them; what has been unpacked is
-    // written to its place in between.
-    writeDirectory(*out, plan);
-    {
-        ExtractionSession session{zip};
-        UpdateUnpacker unpacker(zip, updateEntries(plan));
-        std::int64_t updateAt = moveTo(*out, temp.file, keptDataStart(plan));
-        auto writeUnpacked = [&] {
-            if (!unpacker.wantsWriting())
-                return;
-            const std::int64_t keptAt = moveTo(*out, temp.file, updateAt);
-            unpacker.write(*out, host, false);
-            updateAt = moveTo(*out, temp.file, keptAt);
-        };
-        for (const KeptRun& run : keptRuns(plan, *source)) {
-            copyKeptRun(*out, *source, host, run, writeUnpacked);
-            writeUnpacked();
-            host.processMessages();
-        }
-        moveTo(*out, temp.file, updateAt);
-        unpacker.write(*out, host, true);
+    const GOBHeader header = source->header();
+    try {
+        rebuild(request, zip, host, options, source);
+    } catch (const Error& e) {
+        throw explainFailure(e, header, request.ModFileName);
     }
-    out->flush();
-    out.reset();
-
-    if (auto ec = platform::copyPermissions(request.ModFileName, temp.file)) {
-        throw Error("Cannot give " + platform::pathText(temporary) + " the access rights of the mod file\n" +
-                    platform::describe(ec));
-    }
-    temp.finish();
-    source.reset();  // closes the container before it is renamed
-    replaceContainer(request, temporary, backup, temp, options);
 
     host.setUpdating(false);
     host.setStatus(kStatusCompleted);

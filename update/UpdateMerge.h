@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ContainerReplacement.h"
 #include "Names.h"
 #include "OutputStream.h"
 #include "UpdateHost.h"
@@ -71,8 +72,7 @@ struct MergeOptions {
     // Lets a test put its own stream between the merge and the temporary file.
     std::function<std::unique_ptr<OutputStream>(std::unique_ptr<OutputStream>)> wrapOutput;
     // Lets a test make the renames of the replacement fail; empty: the real ones.
-    std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>
-        replaceFile;
+    FileReplacer replaceFile;
 };
 
 // The whole update. Missing files are answered with the host's warning and the matching outcome;

@@ -14,14 +14,6 @@ namespace tessel::win32 {
 
 namespace {
 
-constexpr const char* kHelp =
-    "Usage: tessel.exe [OPTION]... [FILE]...\n"
-    "Opens the Tessel window. Each FILE is taken as if chosen in it: a .zip file as the update,\n"
-    "a .gob or .goo file as the mod file.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
-
 // The full path of a name given relative to the current directory; the name itself when the
 // system cannot say.
 std::wstring fullPath(const std::wstring& name) {
@@ -78,11 +70,7 @@ CommandLine processCommandLine() {
 }
 
 std::string commandLineAnswer(const CommandLine& commandLine) {
-    if (commandLine.help)
-        return kHelp;
-    if (commandLine.version)
-        return "tessel (Tessel) " TESSEL_VERSION "\n";
-    return {};
+    return window::optionAnswer({commandLine.help, commandLine.version, {}}, "tessel.exe");
 }
 
 void tellUser(const std::string& text) {

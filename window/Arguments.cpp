@@ -2,6 +2,36 @@
 
 namespace tessel::window {
 
+namespace {
+
+std::string helpText(const std::string& program) {
+    return "Usage: " + program +
+           " [OPTION]... [FILE]...\n"
+           "Tessel - A JK/MOTS Mod Update Tool.\n"
+           "\n"
+           "Opens the window that puts every file of a ZIP update into a JK/MOTS mod container\n"
+           "(.gob, .goo): select the update and the container, then press Update. The old container\n"
+           "is kept as a backup (.~go) while \"Create backup file\" is checked.\n"
+           "\n"
+           "Each FILE is taken as if chosen in the window: a .zip file as the update, a .gob or .goo\n"
+           "file as the mod file. Files can also be dropped on the window. Its context menu (right\n"
+           "click, or the Menu key) previews what the update will do, writing nothing, and puts the\n"
+           "mod file's backup back in its place.\n"
+           "\n"
+           "Options:\n"
+           "  --help     show this help and exit\n"
+           "  --version  show the version and exit\n"
+           "\n"
+           "Examples:\n"
+           "  " +
+           program +
+           " fix.zip mymod.gob\n"
+           "                    opens the window with fix.zip as the update and mymod.gob as\n"
+           "                    the mod file\n";
+}
+
+}  // namespace
+
 Arguments sortArguments(const std::vector<std::string>& arguments) {
     Arguments result;
     bool options = true;
@@ -18,6 +48,14 @@ Arguments sortArguments(const std::vector<std::string>& arguments) {
         }
     }
     return result;
+}
+
+std::string optionAnswer(const Arguments& arguments, const std::string& programName) {
+    if (arguments.help)
+        return helpText(programName);
+    if (arguments.version)
+        return "tessel (Tessel) " TESSEL_VERSION "\n";
+    return {};
 }
 
 }  // namespace tessel::window

@@ -17,4 +17,9 @@ struct Arguments {
 // "--"; options other than --help and --version are passed over, and so are empty arguments.
 Arguments sortArguments(const std::vector<std::string>& arguments);
 
+// The window program's answer to --help (which wins) or --version, for a program called
+// programName ("tessel", "tessel.exe"); empty when neither was given. Both windows print it
+// before any window exists, so it works without a display.
+std::string optionAnswer(const Arguments& arguments, const std::string& programName);
+
 }  // namespace tessel::window

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Desktop.h"
 #include "WindowView.h"
+#include "window/Desktop.h"
 
 namespace tessel::window {
 

@@ -1,4 +1,4 @@
-#include "ContextMenu.h"
+#include "window/ContextMenu.h"
 
 #include "Texts.h"
 

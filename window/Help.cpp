@@ -1,9 +1,9 @@
 #include "Help.h"
 
-#include "Desktop.h"
 #include "Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
+#include "window/Desktop.h"
 
 namespace tessel::window {
 

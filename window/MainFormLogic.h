@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ContextMenu.h"
-#include "Desktop.h"
 #include "FileSelection.h"
 #include "Settings.h"
 #include "StartupCheck.h"
@@ -18,6 +16,8 @@
 #include "update/UpdateHost.h"
 #include "update/UpdateMerge.h"
 #include "update/ZipMaster.h"
+#include "window/ContextMenu.h"
+#include "window/Desktop.h"
 
 namespace tessel::window {
 

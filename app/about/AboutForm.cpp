@@ -1,4 +1,4 @@
-#include "AboutForm.h"
+#include "app/about/AboutForm.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,10 +36,10 @@ private:
 
 }  // namespace
 
-TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
+TAboutForm::TAboutForm(window::Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      desktop_(desktop, this) {
+      desktop_(desktop) {
     using window::AboutItem;
     setWindowTitle(QString::fromLatin1(window::kAboutCaption));
     setFixedSize(window::kAboutClientSize.width, window::kAboutClientSize.height);

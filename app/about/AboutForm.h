@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/DesktopAdapter.h"
+#include "window/Desktop.h"
 #include "window/Layout.h"
 
 class QLabel;
@@ -11,12 +11,11 @@ class QPushButton;
 
 namespace tessel::app {
 
-class Desktop;
-
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    TAboutForm(Desktop& desktop, QWidget* parent);
+    // desktop opens the links.
+    TAboutForm(window::Desktop& desktop, QWidget* parent);
 
     QLabel* Label1;
     QLabel* Label4;
@@ -39,7 +38,7 @@ protected:
 private:
     void openLink(window::AboutItem item);
 
-    DesktopAdapter desktop_;
+    window::Desktop& desktop_;
 };
 
 }  // namespace tessel::app

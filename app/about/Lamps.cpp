@@ -1,4 +1,4 @@
-#include "Lamps.h"
+#include "app/about/Lamps.h"
 
 #include <QPainter>
 

@@ -9,17 +9,17 @@
 
 #include <memory>
 
-#include "FakeDesktop.h"
 #include "app/MainForm.h"
 #include "app/Paths.h"
+#include "app/QtDesktop.h"
 #include "app/about/AboutForm.h"
-#include "app/about/Help.h"
 #include "app/about/Lamps.h"
-#include "app/about/Links.h"
 #include "platform/SystemDirs.h"
 #include "support/GobBuilder.h"
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
+#include "window/FakeWindow.h"
+#include "window/Links.h"
 
 using namespace tessel;
 using namespace tessel::app;
@@ -105,34 +105,19 @@ private slots:
         expectLamps(*form, TImageList::Unlit, TImageList::Red);  // stays red after a failure
     }
 
-    void helpOpensTheFileOrSaysWhereItLooked() {
-        const std::filesystem::path programDirectory = toPath(work_->path());
-        auto form = makeForm(platform::programDirectory());
-        const QString path = helpFilePath(programDirectory);
-        QCOMPARE(path, QDir::toNativeSeparators(work_->filePath(QStringLiteral("Tessel Help.txt"))));
-
-        showHelp(desktop_, form.get(), programDirectory);
-        QCOMPARE(desktop_.messages, QStringList{"Cannot find help file\n" + path});
-        QVERIFY(desktop_.opened.isEmpty());
-
-        writeFile(programDirectory / "Tessel Help.txt", "help");
-        showHelp(desktop_, form.get(), programDirectory);
-        QCOMPARE(desktop_.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-    }
-
     void helpButtonUsesTheProgramsDirectory() {
         auto form = makeForm(toPath(work_->path()));
         form->HelpButton->click();
-        QCOMPARE(desktop_.messages.size(), 1);
-        QVERIFY(desktop_.messages.front().endsWith(QStringLiteral("Tessel Help.txt")));
+        QCOMPARE(desktop_.messages,
+                 std::vector<std::string>{"Cannot find help file\n" +
+                                          toCore(QDir::toNativeSeparators(work_->filePath("Tessel Help.txt")))});
     }
 
     void aboutBoxShowsItsLabelsAndOpensItsLinks() {
         auto form = makeForm(platform::programDirectory());
         TAboutForm about(desktop_, form.get());
-        form->AboutForm = &about;
         form->AboutButton->click();
-        QCOMPARE(desktop_.modalDialogs, 1);
+        QCOMPARE(desktop_.aboutShown, 1);
 
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(292, 273));
@@ -150,20 +135,21 @@ private slots:
         QCOMPARE(about.EmailLabel->y(), 215);
         QCOMPARE(about.EmailLabel->toolTip(), QStringLiteral("Click to send email"));
 
+        namespace links = window::links;
         const struct {
             QLabel* label;
-            QUrl target;
-        } links[] = {
-            {about.VarnholtLabel, QUrl(QString::fromLatin1(links::kMakerWebsite))},
-            {about.ZipComponentLabel, QUrl(QString::fromLatin1(links::kZipComponentWebsite))},
-            {about.EmailLabel, QUrl(QStringLiteral("mailto:") + QString::fromLatin1(links::kAuthorEmail))},
+            std::string target;
+        } targets[] = {
+            {about.VarnholtLabel, links::kMakerWebsite},
+            {about.ZipComponentLabel, links::kZipComponentWebsite},
+            {about.EmailLabel, std::string("mailto:") + links::kAuthorEmail},
         };
-        for (const auto& link : links) {
+        for (const auto& link : targets) {
             QCOMPARE(link.label->cursor().shape(), Qt::PointingHandCursor);
             QCOMPARE(link.label->palette().color(QPalette::WindowText), QColor(Qt::blue));
-            desktop_.opened.clear();
+            desktop_.openedLinks.clear();
             QTest::mouseClick(link.label, Qt::LeftButton);
-            QCOMPARE(desktop_.opened, QList<QUrl>{link.target});
+            QCOMPARE(desktop_.openedLinks, std::vector<std::string>{link.target});
         }
         QCOMPARE(about.VarnholtLabel->toolTip(), QString::fromLatin1(links::kMakerWebsite));
         QCOMPARE(about.ZipComponentLabel->toolTip(), QString::fromLatin1(links::kZipComponentWebsite));
@@ -171,6 +157,20 @@ private slots:
         about.show();
         about.CloseButton->click();
         QCOMPARE(about.result(), int(QDialog::Rejected));
+        QVERIFY(!about.isVisible());
+    }
+
+    void theDesktopShowsTheAboutBoxModally() {
+        QtDesktop desktop;
+        TAboutForm about(desktop, nullptr);
+        desktop.setAboutBox(&about);
+        bool shownModally = false;
+        QTimer::singleShot(0, &about, [&] {
+            shownModally = about.isVisible() && about.isModal();
+            about.CloseButton->click();
+        });
+        desktop.showAbout();
+        QVERIFY(shownModally);
         QVERIFY(!about.isVisible());
     }
 };

@@ -15,20 +15,20 @@
 
 #include <memory>
 
-#include "FakeDesktop.h"
-#include "app/ErrorReport.h"
-#include "app/FileSelection.h"
 #include "app/MainForm.h"
 #include "app/Paths.h"
-#include "app/Settings.h"
 #include "platform/SystemDirs.h"
 #include "support/GobBuilder.h"
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
+#include "window/FakeWindow.h"
+#include "window/Settings.h"
+#include "window/ShortenPath.h"
 
 using namespace tessel;
 using namespace tessel::app;
 using namespace tessel::test;
+using Texts = std::vector<std::string>;
 
 namespace {
 
@@ -67,11 +67,11 @@ class MainWindowTest : public QObject {
     void writeSettings(const QString& left, const QString& top, const QString& directory) {
         QSettings s = settings();
         if (!left.isNull())
-            s.setValue(QLatin1String(kLeftValue), left);
+            s.setValue(QLatin1String(window::kLeftValue), left);
         if (!top.isNull())
-            s.setValue(QLatin1String(kTopValue), top);
+            s.setValue(QLatin1String(window::kTopValue), top);
         if (!directory.isNull())
-            s.setValue(QLatin1String(kDirectoryValue), directory);
+            s.setValue(QLatin1String(window::kDirectoryValue), directory);
     }
 
 private slots:
@@ -137,54 +137,15 @@ private slots:
         for (qsizetype i = 0; i < tabOrder.size(); ++i) {
             QCOMPARE(nextTabStop(tabOrder[i]), tabOrder[(i + 1) % tabOrder.size()]);
         }
-        QVERIFY(desktop_.warnings.isEmpty());
+        QVERIFY(desktop_.warnings.empty());
         QVERIFY(!form->terminationRequested());
-    }
-
-    void findsTheUnzipLibrary_data() {
-        QTest::addColumn<QString>("inProgram");
-        QTest::addColumn<QString>("inWindows");
-        QTest::addColumn<QString>("inSystem");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("program directory") << "yes"
-                                           << ""
-                                           << "" << true;
-        QTest::newRow("only the system directory") << ""
-                                                   << ""
-                                                   << "yes" << true;
-        QTest::newRow("only the windows directory") << ""
-                                                    << "yes"
-                                                    << "" << true;
-        QTest::newRow("nowhere") << ""
-                                 << ""
-                                 << "" << false;
-    }
-    void findsTheUnzipLibrary() {
-        QFETCH(QString, inProgram);
-        QFETCH(QString, inWindows);
-        QFETCH(QString, inSystem);
-        QFETCH(bool, found);
-        QDir(work_->path()).mkpath(QStringLiteral("program"));
-        QDir(work_->path()).mkpath(QStringLiteral("windows"));
-        QDir(work_->path()).mkpath(QStringLiteral("system"));
-        auto place = [&](const QString& dir, const QString& wanted) {
-            if (!wanted.isEmpty())
-                writeFile(toPath(work_->filePath(dir + "/UnzDll.dll")), "module");
-        };
-        place("program", inProgram);
-        place("windows", inWindows);
-        place("system", inSystem);
-        const std::string windows = toPath(work_->filePath("windows/")).string();
-        const std::string system = toPath(work_->filePath("system/")).string();
-        system_ = {toPath(work_->filePath("program")), [=] { return windows; }, [=] { return system; }};
-        QCOMPARE(CheckUnzipLibrary(system_), found);
     }
 
     void missingUnzipLibraryEndsTheProgramWithoutSavingSettings() {
         system_ = {toPath(work_->path()), [] { return std::string("/nonexistent/"); },
                    [] { return std::string("/nonexistent/"); }};
         auto form = makeForm();
-        QCOMPARE(desktop_.warnings, QStringList{"Cannot find required file UnzDll.dll"});
+        QCOMPARE(desktop_.warnings, Texts{"Cannot find required file UnzDll.dll"});
         QVERIFY(form->terminationRequested());
         form->show();
         form->close();
@@ -201,73 +162,35 @@ private slots:
         form->SelectUpdateButton->click();
         QCOMPARE(form->UpdateLabel->text(), QStringLiteral("<none selected>"));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select an update and a mod file"));
-        QCOMPARE(desktop_.dialogs.back().title, QStringLiteral("Select Update File"));
-        QCOMPARE(desktop_.dialogs.back().filter,
-                 QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*"));
-        QCOMPARE(desktop_.dialogDirectories.back(), startDirectory);
+        QCOMPARE(desktop_.dialogTitles.back(), std::string("Select Update File"));
+        QCOMPARE(desktop_.dialogDirectories.back(), toCore(startDirectory));
 
         // The mod file alone, then the update.
-        desktop_.choices = {file("mymod.gob")};
+        desktop_.choices = {toCore(file("mymod.gob"))};
         form->SelectModButton->click();
-        QCOMPARE(desktop_.dialogs.back().title, QStringLiteral("Select Mod File"));
-        QCOMPARE(desktop_.dialogs.back().filter,
-                 QStringLiteral("Containers (*.gob, *.goo)|*.gob;*.goo|All Files (*.*)|*.*"));
+        QCOMPARE(desktop_.dialogTitles.back(), std::string("Select Mod File"));
         QCOMPARE(form->ModFileName, file("mymod.gob"));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select an update file"));
         QCOMPARE(form->LastDirectory, native(work_->path()));
 
-        desktop_.choices = {file("fix.zip")};
+        desktop_.choices = {toCore(file("fix.zip"))};
         form->SelectUpdateButton->click();
-        QCOMPARE(desktop_.dialogDirectories.back(), native(work_->path()));  // both dialogs share it
+        QCOMPARE(desktop_.dialogDirectories.back(), toCore(native(work_->path())));  // both dialogs share it
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QCOMPARE(form->UpdateLabel->text(), ShortenPath(file("fix.zip"), 300, form->UpdateLabel->font()));
+        // Shortened to 300 pixels as the label's font measures it.
+        const QFontMetrics metrics(form->UpdateLabel->font());
+        const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(fromCore(text)); };
+        QCOMPARE(form->UpdateLabel->text(), fromCore(window::ShortenPath(toCore(file("fix.zip")), 300, width)));
         QVERIFY(form->UpdateLabel->width() <= 300 || !form->UpdateLabel->text().contains(QLatin1Char('/')));
 
         // The dialog opens on the chosen file; cancelling re-checks the files.
         QFile::remove(file("mymod.gob"));
         form->SelectUpdateButton->click();
-        QCOMPARE(desktop_.dialogFileNames.back(), file("fix.zip"));
+        QCOMPARE(desktop_.dialogFileNames.back(), toCore(file("fix.zip")));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select a mod file"));
         QFile::remove(file("fix.zip"));
         form->SelectModButton->click();  // cancelled, and the update is gone too: no change
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select a mod file"));
-    }
-
-    void shortensPaths_data() {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<QStringList>("steps");  // the path, then each shorter form in order
-        QTest::newRow("windows") << int(PathStyle::Windows)
-                                 << QStringList{"C:\\Games\\JK\\Episode\\mymod.gob",
-                                                "C:\\...\\JK\\Episode\\mymod.gob",
-                                                "C:\\...\\Episode\\mymod.gob",
-                                                "C:\\...\\mymod.gob",
-                                                "...\\mymod.gob",
-                                                "mymod.gob"};
-        QTest::newRow("windows root")
-            << int(PathStyle::Windows) << QStringList{"C:\\mymod.gob", "C:mymod.gob", "mymod.gob"};
-        QTest::newRow("posix") << int(PathStyle::Posix)
-                               << QStringList{"/home/kyle/jk/episode/mymod.gob",
-                                              "/.../kyle/jk/episode/mymod.gob",
-                                              "/.../jk/episode/mymod.gob",
-                                              "/.../episode/mymod.gob",
-                                              "/.../mymod.gob",
-                                              ".../mymod.gob",
-                                              "mymod.gob"};
-    }
-    void shortensPaths() {
-        QFETCH(int, style);
-        QFETCH(QStringList, steps);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(11);
-        const QFontMetrics metrics(font);
-        for (const QString& expected : steps) {
-            // Just wide enough for this step: every longer form is too wide.
-            QCOMPARE(ShortenPath(steps.front(), metrics.horizontalAdvance(expected), font, PathStyle(style)),
-                     expected);
-        }
-        QCOMPARE(ShortenPath(steps.front(), 1, font, PathStyle(style)),
-                 steps.back());  // never less than the name
-        QCOMPARE(ShortenPath(steps.front(), 10000, font, PathStyle(style)), steps.front());
     }
 
     void placesTheWindowFromTheSettings_data() {
@@ -297,12 +220,7 @@ private slots:
         screen_ = screen;
         auto form = makeForm();
         QCOMPARE(form->pos(), expected);
-        QVERIFY(desktop_.errors.isEmpty());
-    }
-
-    void centringFollowsTheRulesArithmetic() {
-        QCOMPARE(centredPosition(QSize(423, 208), QSize(1024, 768)), QPoint(300, 280));
-        QCOMPARE(clampedPosition(QPoint(5, 5), QSize(500, 100), QSize(400, 300)), QPoint(-100, 5));
+        QVERIFY(desktop_.errors.empty());
     }
 
     void storesAndRestoresPlaceAndDirectory() {
@@ -316,7 +234,7 @@ private slots:
         auto form = makeForm();
         QCOMPARE(form->pos(), QPoint(123, 77));
         QCOMPARE(form->LastDirectory, QStringLiteral("/no/longer/there"));  // kept even though it is gone
-        QCOMPARE(settings().value(QLatin1String(kLeftValue)).toInt(), 123);
+        QCOMPARE(settings().value(QLatin1String(window::kLeftValue)).toInt(), 123);
     }
 
     void wrongTypedValueIsReportedAndStopsTheStart_data() {
@@ -333,17 +251,10 @@ private slots:
         QFETCH(QString, error);
         writeSettings(left, QStringLiteral("10"), QString());
         auto form = makeForm();
-        QCOMPARE(desktop_.errors, QStringList{error});
+        QCOMPARE(desktop_.errors, Texts{toCore(error)});
         // The steps after the settings did not run; the window opens regardless.
         QCOMPARE(form->UpdateLabel->text(), QString());
         QCOMPARE(form->StatusBar->panelText(0), QString());
-    }
-
-    void errorReportAppendsAFullStop() {
-        QCOMPARE(errorReportText(QStringLiteral("Stream read error")), QStringLiteral("Stream read error."));
-        QCOMPARE(errorReportText(QStringLiteral("Done.")), QStringLiteral("Done."));
-        QCOMPARE(errorReportText(QStringLiteral("Why?")), QStringLiteral("Why?."));  // "?" sorts above "."
-        QCOMPARE(errorReportText(QStringLiteral("size (2)")), QStringLiteral("size (2)"));  // ")" sorts below
     }
 
     void updateRunsThroughTheWindow() {
@@ -354,10 +265,10 @@ private slots:
 
         // Nothing chosen yet: the warning names the label's caption.
         form->UpdateButton->click();
-        QCOMPARE(desktop_.warnings, QStringList{"File does not exist\n<none selected>"});
+        QCOMPARE(desktop_.warnings, Texts{"File does not exist\n<none selected>"});
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select an update and a mod file"));
 
-        desktop_.choices = {file("fix.zip"), file("mymod.gob")};
+        desktop_.choices = {toCore(file("fix.zip")), toCore(file("mymod.gob"))};
         form->SelectUpdateButton->click();
         form->SelectModButton->click();
 
@@ -374,7 +285,7 @@ private slots:
         QCOMPARE(readFile(toPath(file("mymod.~go"))), original);  // one run only
         QCOMPARE(readFile(toPath(file("mymod.gob"))),
                  buildGob({.items = {{"mat\\wall.mat", "new wall"}, {"keep.txt", "kept"}}}));
-        QVERIFY(desktop_.errors.isEmpty());
+        QVERIFY(desktop_.errors.empty());
     }
 
     void failedRunKeepsTheBusyStateUntilTheNextRun() {
@@ -382,16 +293,16 @@ private slots:
         writeFile(toPath(file("mymod.gob")), original);
         writeFile(toPath(file("fix.zip")), "this is no zip archive");
         auto form = makeForm();
-        desktop_.choices = {file("fix.zip"), file("mymod.gob")};
+        desktop_.choices = {toCore(file("fix.zip")), toCore(file("mymod.gob"))};
         form->SelectUpdateButton->click();
         form->SelectModButton->click();
         form->BackupBox->setChecked(false);
 
         form->UpdateButton->click();
         // The zip component said it once, in its own box; the general error report stays quiet.
-        QCOMPARE(desktop_.warnings.size(), 1);
-        QVERIFY(desktop_.warnings.front().contains(QStringLiteral("not a ZIP archive")));
-        QVERIFY(desktop_.errors.isEmpty());
+        QCOMPARE(desktop_.warnings.size(), 1u);
+        QVERIFY(desktop_.warnings.front().find("not a ZIP archive") != std::string::npos);
+        QVERIFY(desktop_.errors.empty());
         QVERIFY(form->Updating);
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Updating....please wait"));
         QCOMPARE(readFile(toPath(file("mymod.gob"))), original);
@@ -408,12 +319,12 @@ private slots:
         writeFile(toPath(file("fix.zip")),
                   buildEncryptedZip({{"secret.txt", "hidden"}}, "pw", ZIP_EM_AES_256));
         auto form = makeForm();
-        desktop_.choices = {file("fix.zip"), file("mymod.gob")};
-        desktop_.passwords = {QStringLiteral("pw")};
+        desktop_.choices = {toCore(file("fix.zip")), toCore(file("mymod.gob"))};
+        desktop_.passwords = {"pw"};
         form->SelectUpdateButton->click();
         form->SelectModButton->click();
         form->UpdateButton->click();
-        QCOMPARE(desktop_.passwordQuestions, QStringList{"secret.txt"});
+        QCOMPARE(desktop_.passwordQuestions, Texts{"secret.txt"});
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Update completed"));
     }
 };

@@ -19,15 +19,16 @@
 #include <functional>
 #include <memory>
 
-#include "FakeDesktop.h"
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/Paths.h"
 #include "app/PreviewDialog.h"
+#include "app/QtDesktop.h"
 #include "platform/SystemDirs.h"
 #include "support/GobBuilder.h"
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
+#include "window/FakeWindow.h"
 
 using namespace tessel;
 using namespace tessel::app;
@@ -84,6 +85,16 @@ QAction* actionNamed(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// The fake desktop, but with the real preview dialog and Yes/No box, which these tests drive.
+class DialogDesktop : public FakeDesktop {
+public:
+    void showPreview(const window::PreviewReport& report) override { real_.showPreview(report); }
+    bool confirm(const std::string& text) override { return real_.confirm(text); }
+
+private:
+    QtDesktop real_;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QContextMenuEvent::Reason)
@@ -93,7 +104,7 @@ class WindowExtrasTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> settingsDir_;
     std::unique_ptr<QTemporaryDir> work_;
-    FakeDesktop desktop_;
+    DialogDesktop desktop_;
     SystemQueries system_;
 
     std::unique_ptr<TMainForm> makeForm() {
@@ -145,7 +156,7 @@ private slots:
         settingsDir_ = std::make_unique<QTemporaryDir>();
         work_ = std::make_unique<QTemporaryDir>();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_->path());
-        desktop_ = FakeDesktop();
+        desktop_ = DialogDesktop();
         system_ = {platform::programDirectory(), [] { return std::string(); }, [] { return std::string(); }};
     }
 
@@ -170,11 +181,10 @@ private slots:
         QVERIFY(form->ModLabel->text().endsWith(QStringLiteral("mymod.gob")));
         QCOMPARE(form->LastDirectory, QDir::toNativeSeparators(work_->path()));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QCOMPARE(
-            desktop_.warnings,
-            QStringList{
-                "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:\n" +
-                file("readme.txt")});
+        QCOMPARE(desktop_.warnings,
+                 std::vector<std::string>{
+                     "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:\n" +
+                     toCore(file("readme.txt"))});
     }
 
     void commandLineFilesAreTakenAsChosen() {
@@ -193,7 +203,7 @@ private slots:
         QCOMPARE(form->ModFileName, file("MyMod.GOO"));
         QCOMPARE(form->UpdateFileName, file("-fix.zip"));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QVERIFY(desktop_.warnings.isEmpty());
+        QVERIFY(desktop_.warnings.empty());
     }
 
     void contextMenuShowsWhatCanBeDone_data() {
@@ -289,7 +299,7 @@ private slots:
                                            {"keep.txt", "kept", "4"}}));
         QCOMPARE(readFile(toPath(file("mymod.gob"))), container);
         QVERIFY(!QFile::exists(file("mymod.tmp")));
-        QVERIFY(desktop_.errors.isEmpty());
+        QVERIFY(desktop_.errors.empty());
     }
 
     void restoreAsksAndPutsTheBackupInPlace_data() {
@@ -333,7 +343,7 @@ private slots:
             QCOMPARE(readFile(toPath(file("mymod.~go"))), backup);
             QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Select an update file"));
         }
-        QVERIFY(desktop_.errors.isEmpty());
+        QVERIFY(desktop_.errors.empty());
     }
 };
 

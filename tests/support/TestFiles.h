@@ -22,6 +22,20 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes dir the current directory while the object lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(saved_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
 std::string readFile(const std::filesystem::path& file);
 // The names of the files and folders in a folder (not below it), sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);

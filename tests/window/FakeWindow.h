@@ -69,7 +69,7 @@ public:
 class FakeDesktop : public window::Desktop {
 public:
     std::vector<std::string> warnings, messages, errors, openedFiles, openedLinks, passwordQuestions;
-    std::vector<std::string> dialogTitles, dialogDirectories, dialogFileNames;
+    std::vector<std::string> dialogTitles, dialogFilters, dialogDirectories, dialogFileNames;
     std::deque<std::optional<std::string>> choices;    // answers of the file dialogs; none left cancels
     std::deque<std::optional<std::string>> passwords;  // likewise for the password question
     int aboutShown = 0;
@@ -84,6 +84,7 @@ public:
                                           const std::string& directory,
                                           const std::string& fileName) override {
         dialogTitles.push_back(dialogSpec.title);
+        dialogFilters.push_back(dialogSpec.filter);
         dialogDirectories.push_back(directory);
         dialogFileNames.push_back(fileName);
         return next(choices);

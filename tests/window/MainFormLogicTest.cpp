@@ -64,6 +64,7 @@ TEST_F(MainFormLogicTest, ChoicesSetNamesCaptionsDirectoryAndStatus) {
     // Cancelling the first dialog changes nothing.
     logic->SelectUpdateButtonClick();
     EXPECT_EQ(desktop.dialogTitles.back(), "Select Update File");
+    EXPECT_EQ(desktop.dialogFilters.back(), "ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*");
     EXPECT_EQ(desktop.dialogDirectories.back(), startDirectory);
     EXPECT_EQ(view.UpdateCaption, "<none selected>");
     EXPECT_EQ(view.status, "Select an update and a mod file");
@@ -72,6 +73,7 @@ TEST_F(MainFormLogicTest, ChoicesSetNamesCaptionsDirectoryAndStatus) {
     desktop.choices = {file("mymod.gob")};
     logic->SelectModButtonClick();
     EXPECT_EQ(desktop.dialogTitles.back(), "Select Mod File");
+    EXPECT_EQ(desktop.dialogFilters.back(), "Containers (*.gob, *.goo)|*.gob;*.goo|All Files (*.*)|*.*");
     EXPECT_EQ(view.ModFileName, file("mymod.gob"));
     EXPECT_EQ(view.status, "Select an update file");
     EXPECT_EQ(view.LastDirectory, platform::pathText(work.path()));

@@ -1,17 +1,22 @@
-// The window logic's desktop, answered by the Qt desktop with a parent widget.
+// The window logic's desktop in Qt: message boxes, the open-file dialogs, the password question,
+// the shell's open action, the about box, Yes/No questions and the update's preview.
 #pragma once
 
-#include <functional>
+#include <QString>
 
-#include "Desktop.h"
 #include "window/Desktop.h"
+
+class QDialog;
+class QWidget;
 
 namespace tessel::app {
 
-class DesktopAdapter : public window::Desktop {
+class QtDesktop : public window::Desktop {
 public:
-    DesktopAdapter(app::Desktop& desktop, QWidget* parent, std::function<void()> showAbout = {})
-        : desktop_(desktop), parent_(parent), showAbout_(std::move(showAbout)) {}
+    // The window that owns the boxes and dialogs; none: they stand alone.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    // The about box that showAbout() shows.
+    void setAboutBox(QDialog* about) { about_ = about; }
 
     void warning(const std::string& text) override;
     void message(const std::string& text) override;
@@ -26,9 +31,11 @@ public:
     void showPreview(const window::PreviewReport& report) override;
 
 private:
-    app::Desktop& desktop_;
-    QWidget* parent_;
-    std::function<void()> showAbout_;
+    QWidget* owner_ = nullptr;
+    QDialog* about_ = nullptr;
 };
+
+// Converts a "description|pattern|..." filter into Qt's form.
+QString qtFilter(const QString& filter);
 
 }  // namespace tessel::app

@@ -1,9 +1,8 @@
-#include "Settings.h"
+#include "app/QSettingsStore.h"
 
 #include <limits>
 
-#include "Paths.h"
-#include "window/Placement.h"
+#include "app/Paths.h"
 
 namespace tessel::app {
 
@@ -75,18 +74,6 @@ bool QSettingsStore::writeText(std::string_view name, const std::string& text) {
     settings().setValue(key(name), fromCore(text));
     settings().sync();
     return true;
-}
-
-QPoint clampedPosition(QPoint stored, QSize window, QSize screen) {
-    const window::Point p = window::clampedPosition(
-        {stored.x(), stored.y()}, {window.width(), window.height()}, {screen.width(), screen.height()});
-    return {p.x, p.y};
-}
-
-QPoint centredPosition(QSize window, QSize screen) {
-    const window::Point p =
-        window::centredPosition({window.width(), window.height()}, {screen.width(), screen.height()});
-    return {p.x, p.y};
 }
 
 }  // namespace tessel::app

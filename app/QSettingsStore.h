@@ -2,19 +2,13 @@
 // value names and types as the registry key on Windows.
 #pragma once
 
-#include <QPoint>
 #include <QSettings>
-#include <QSize>
 
 #include <memory>
 
 #include "window/Settings.h"
 
 namespace tessel::app {
-
-using window::kDirectoryValue;
-using window::kLeftValue;
-using window::kTopValue;
 
 class QSettingsStore : public window::SettingsStore {
 public:
@@ -28,9 +22,5 @@ private:
     QSettings& settings();
     std::unique_ptr<QSettings> settings_;
 };
-
-// The window logic's placement, in Qt's types.
-QPoint clampedPosition(QPoint stored, QSize window, QSize screen);
-QPoint centredPosition(QSize window, QSize screen);
 
 }  // namespace tessel::app
