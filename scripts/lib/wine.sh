@@ -4,7 +4,9 @@
 # Commands run when the script exits, the last one added first.
 wine_exit_commands=()
 on_exit() { wine_exit_commands=("$1" "${wine_exit_commands[@]}"); }
+# wine_exit_status: the script's exit status, for the commands to look at.
 run_exit_commands() {
+    wine_exit_status=$?
     local command
     for command in "${wine_exit_commands[@]}"; do eval "$command" >/dev/null 2>&1 || true; done
 }
@@ -32,11 +34,13 @@ start_virtual_screen() {
 }
 
 # A fresh Wine prefix in DIR, its server running until the script ends, Wine's own fonts in it.
-# Without DISPLAY the prefix has no screen.
+# Without DISPLAY the prefix has no screen. The prefix (0.7 GB) is removed when the script ends
+# well and left for a look when it fails; the next run makes it anew either way.
 new_wine_prefix() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineserver -k >/dev/null 2>&1 || true  # still serving an earlier prefix of this name
     rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+    on_exit "[ \"\$wine_exit_status\" -ne 0 ] || rm -rf $(printf '%q' "$WINEPREFIX")"
     # One server for the whole run: without it every program waits for the last one's server to
     # linger out (and holds ctest's pipe while it does).
     wineserver -p </dev/null >/dev/null 2>&1
