@@ -108,9 +108,10 @@ private slots:
     void helpButtonUsesTheProgramsDirectory() {
         auto form = makeForm(toPath(work_->path()));
         form->HelpButton->click();
-        QCOMPARE(desktop_.messages,
-                 std::vector<std::string>{"Cannot find help file\n" +
-                                          toCore(QDir::toNativeSeparators(work_->filePath("Tessel Help.txt")))});
+        QCOMPARE(
+            desktop_.messages,
+            std::vector<std::string>{"Cannot find help file\n" +
+                                     toCore(QDir::toNativeSeparators(work_->filePath("Tessel Help.txt")))});
     }
 
     void aboutBoxShowsItsLabelsAndOpensItsLinks() {

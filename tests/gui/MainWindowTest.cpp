@@ -180,7 +180,8 @@ private slots:
         // Shortened to 300 pixels as the label's font measures it.
         const QFontMetrics metrics(form->UpdateLabel->font());
         const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(fromCore(text)); };
-        QCOMPARE(form->UpdateLabel->text(), fromCore(window::ShortenPath(toCore(file("fix.zip")), 300, width)));
+        QCOMPARE(form->UpdateLabel->text(),
+                 fromCore(window::ShortenPath(toCore(file("fix.zip")), 300, width)));
         QVERIFY(form->UpdateLabel->width() <= 300 || !form->UpdateLabel->text().contains(QLatin1Char('/')));
 
         // The dialog opens on the chosen file; cancelling re-checks the files.

@@ -181,10 +181,11 @@ private slots:
         QVERIFY(form->ModLabel->text().endsWith(QStringLiteral("mymod.gob")));
         QCOMPARE(form->LastDirectory, QDir::toNativeSeparators(work_->path()));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QCOMPARE(desktop_.warnings,
-                 std::vector<std::string>{
-                     "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:\n" +
-                     toCore(file("readme.txt"))});
+        QCOMPARE(
+            desktop_.warnings,
+            std::vector<std::string>{
+                "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:\n" +
+                toCore(file("readme.txt"))});
     }
 
     void commandLineFilesAreTakenAsChosen() {
