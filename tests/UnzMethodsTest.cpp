@@ -5,7 +5,6 @@
 
 #include <zip.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "container/Error.h"
@@ -13,6 +12,7 @@
 #include "support/RecordingHost.h"
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
+#include "update/Names.h"
 #include "update/UpdateMerge.h"
 #include "update/ZipMaster.h"
 
@@ -151,15 +151,11 @@ const fs::path kToolArchives = TESSEL_METHOD_ARCHIVES;
 const std::vector<std::string> kToolFiles = {"a-small.txt", "b-empty.txt", "c-Large.BIN"};
 
 GobSpec toolUpdateApplied() {
-    GobSpec spec;
-    for (const std::string& name : kToolFiles) {
-        std::string lower = name;
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        spec.items.push_back({lower, readFile(kToolArchives / "content" / name)});
-    }
-    spec.items.push_back({"keep.mat", "kept"});
-    return spec;
+    GobSpec applied;
+    for (const std::string& name : kToolFiles)
+        applied.items.push_back({asciiLower(name), readFile(kToolArchives / "content" / name)});
+    applied.items.push_back({"keep.mat", "kept"});
+    return applied;
 }
 
 std::string toolArchive(const std::string& label) {
