@@ -81,8 +81,7 @@ bool sameShape(const std::vector<const GOBEntry*>& old, const std::vector<const 
 
 void checkEntriesInsideFile(const TGOBFile& container) {
     for (const GOBEntry& entry : container.directory()) {
-        if (entry.Offset < 0 || entry.Length < 0 ||
-            static_cast<std::int64_t>(entry.Offset) + entry.Length > container.fileSize()) {
+        if (!container.holdsData(entry)) {
             throw Error("The container " + platform::pathText(container.fileName()) +
                         " is damaged: its entry \"" + platform::ansiToUtf8(entry.name()) + "\" (offset " +
                         std::to_string(entry.Offset) + ", length " + std::to_string(entry.Length) +

@@ -3,11 +3,9 @@
 
 #include "CliHost.h"
 #include "CliSupport.h"
-#include "Progress.h"
 #include "Verbs.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemDirs.h"
-#include "platform/Terminal.h"
 #include "update/UpdateMerge.h"
 
 namespace tessel::cli {
@@ -38,12 +36,11 @@ int applyVerb(const Arguments& args) {
     TZipMaster zip(host);
     zip.Unattended = true;  // failures arrive as the error text, printed once
 
-    std::optional<ProgressLine> progress;
-    if (platform::stdoutIsTerminal())
-        host.showProgressOn(&progress.emplace(std::cout));
-    const UpdateOutcome outcome = applyUpdate(request, zip, host);
-    host.showProgressOn(nullptr);
-    progress.reset();  // erases the line before the result is printed
+    UpdateOutcome outcome;
+    {
+        TerminalProgress progress(host, "Updating...");
+        outcome = applyUpdate(request, zip, host);
+    }
     if (outcome != UpdateOutcome::Completed)
         return 1;
     std::cout << kStatusCompleted << "\n";

@@ -30,4 +30,13 @@ void CliHost::progress(std::int64_t written, std::int64_t total) {
         progressLine_->show(written, total);
 }
 
+TerminalProgress::TerminalProgress(CliHost& host, std::string label) : host_(host) {
+    if (platform::stdoutIsTerminal())
+        host_.showProgressOn(&line_.emplace(std::cout, std::move(label)));
+}
+
+TerminalProgress::~TerminalProgress() {
+    host_.showProgressOn(nullptr);
+}
+
 }  // namespace tessel::cli

@@ -1,5 +1,5 @@
 // The command line's answers to what the update asks: messages and warnings on standard error,
-// passwords from a file or from the terminal.
+// passwords from a file or from the terminal, progress on a line of the terminal.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,19 @@ public:
 private:
     std::optional<std::string> password_;
     ProgressLine* progressLine_ = nullptr;
+};
+
+// Shows the host's progress on a line of the terminal while it lives, when standard output is one.
+class TerminalProgress {
+public:
+    TerminalProgress(CliHost& host, std::string label);
+    ~TerminalProgress();  // erases the line before the result is printed
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+private:
+    CliHost& host_;
+    std::optional<ProgressLine> line_;
 };
 
 }  // namespace tessel::cli

@@ -56,6 +56,13 @@ std::string shownName(const std::string& name) {
     return convert ? platform::ansiToUtf8(name) : name;
 }
 
+void printPlanned(PlanAction action, std::int64_t length, const std::string& name) {
+    const char* shown = action == PlanAction::Replace ? "replace"
+                        : action == PlanAction::Add   ? "add"
+                                                      : "keep";
+    std::cout << shown << '\t' << length << '\t' << shownName(name) << '\n';
+}
+
 bool filesExist(const std::vector<std::filesystem::path>& files) {
     for (const auto& file : files) {
         if (!platform::fileExists(file)) {

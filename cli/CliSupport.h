@@ -30,6 +30,9 @@ UpdateRequest updateRequest(const std::vector<std::string>& files);
 // Entry names are ANSI bytes; a UTF-8 terminal is shown them converted, anything else gets them as stored.
 std::string shownName(const std::string& name);
 
+// One line of what an update does to the container, as plan shows it: ACTION, LENGTH, NAME.
+void printPlanned(PlanAction action, std::int64_t length, const std::string& name);
+
 // Prints "File does not exist" and the path of the first missing file; false when one is missing.
 bool filesExist(const std::vector<std::filesystem::path>& files);
 

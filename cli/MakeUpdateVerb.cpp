@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "CliHost.h"
 #include "CliSupport.h"
 #include "Verbs.h"
 #include "WriteArguments.h"
@@ -25,10 +26,8 @@ int makeUpdateVerb(const Arguments& args) {
         TerminalProgress progress(host, "Making the update...");
         made = makeUpdate(request, host);
     }
-    for (const MadeUpdate::Entry& entry : made.entries) {
-        std::cout << (entry.replaces ? "replace" : "add") << '\t' << entry.length << '\t'
-                  << shownName(entry.name) << '\n';
-    }
+    for (const MadeUpdate::Entry& entry : made.entries)
+        printPlanned(entry.replaces ? PlanAction::Replace : PlanAction::Add, entry.length, entry.name);
     std::cout.flush();
     for (const std::string& name : made.removed) {
         std::cerr << "Warning: The entry \"" << shownName(name) << "\" of " << parsed.inputs[0]

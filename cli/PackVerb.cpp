@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "CliHost.h"
 #include "CliSupport.h"
 #include "Verbs.h"
 #include "WriteArguments.h"

@@ -21,12 +21,8 @@ int planVerb(const Arguments& args) {
     const std::optional<UpdatePreview> preview = previewRequest(updateRequest(args), zip, host);
     if (!preview)
         return 1;
-    for (const PreviewEntry& entry : preview->entries) {
-        const char* action = entry.action == PlanAction::Replace ? "replace"
-                             : entry.action == PlanAction::Add   ? "add"
-                                                                 : "keep";
-        std::cout << action << '\t' << entry.length << '\t' << shownName(entry.name) << '\n';
-    }
+    for (const PreviewEntry& entry : preview->entries)
+        printPlanned(entry.action, entry.length, entry.name);
     std::cout.flush();
     for (const std::string& warning : preview->warnings)
         host.updateWarning(warning);

@@ -1,10 +1,7 @@
 #include "WriteArguments.h"
 
-#include <iostream>
-
 #include "CliSupport.h"
 #include "platform/SystemDirs.h"
-#include "platform/Terminal.h"
 
 namespace tessel::cli {
 
@@ -34,15 +31,6 @@ WriteArguments writeArguments(const std::vector<std::string>& args, const WriteU
     if (!hasOutput)
         throw missingArgument(usage.verb, "-o " + usage.output.substr(usage.output.find(' ') + 1));
     return parsed;
-}
-
-TerminalProgress::TerminalProgress(CliHost& host, std::string label) : host_(host) {
-    if (platform::stdoutIsTerminal())
-        host_.showProgressOn(&line_.emplace(std::cout, std::move(label)));
-}
-
-TerminalProgress::~TerminalProgress() {
-    host_.showProgressOn(nullptr);
 }
 
 }  // namespace tessel::cli

@@ -1,13 +1,9 @@
-// What the verbs that write one new file share: their arguments and the progress line.
+// What the verbs that write one new file share: their arguments.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "CliHost.h"
-#include "Progress.h"
 
 namespace tessel::cli {
 
@@ -28,18 +24,5 @@ struct WriteUsage {
 // Takes "-o FILE", "--force" and usage.count other arguments; throws UsageError naming what is
 // wrong for anything else.
 WriteArguments writeArguments(const std::vector<std::string>& args, const WriteUsage& usage);
-
-// Shows the host's progress on a line of the terminal while it lives, when standard output is one.
-class TerminalProgress {
-public:
-    TerminalProgress(CliHost& host, std::string label);
-    ~TerminalProgress();  // erases the line before the result is printed
-    TerminalProgress(const TerminalProgress&) = delete;
-    TerminalProgress& operator=(const TerminalProgress&) = delete;
-
-private:
-    CliHost& host_;
-    std::optional<ProgressLine> line_;
-};
 
 }  // namespace tessel::cli

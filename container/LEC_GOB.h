@@ -78,6 +78,11 @@ public:
     platform::File& stream() { return stream_; }
     // The file's size when it was opened.
     std::int64_t fileSize() const { return fileSize_; }
+    // Whether the entry's data (offset and length from the directory, unchecked) lies inside the file.
+    bool holdsData(const GOBEntry& entry) const {
+        return entry.Offset >= 0 && entry.Length >= 0 &&
+               static_cast<std::int64_t>(entry.Offset) + entry.Length <= fileSize_;
+    }
 
 private:
     // Reads up to size bytes at offset; the count read, or -1 on error (then stream_ tells why).

@@ -23,8 +23,8 @@ namespace tessel::platform {
 
 namespace {
 
-bool isConsole(HANDLE handle) {
-    DWORD mode = 0;
+// True when the handle is a console; mode: its mode then.
+bool isConsole(HANDLE handle, DWORD& mode) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
@@ -38,7 +38,8 @@ BOOL WINAPI restoreInputMode(DWORD) {
 }  // namespace
 
 bool stdoutIsTerminal() {
-    return isConsole(GetStdHandle(STD_OUTPUT_HANDLE));  // a console; not NUL, which _isatty takes for one
+    DWORD mode = 0;  // a console; not NUL, which _isatty takes for one
+    return isConsole(GetStdHandle(STD_OUTPUT_HANDLE), mode);
 }
 
 bool stdoutIsUtf8Terminal() {
@@ -48,7 +49,7 @@ bool stdoutIsUtf8Terminal() {
 std::optional<std::string> readSecret(const std::string& prompt) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (!isConsole(input) || !GetConsoleMode(input, &mode))
+    if (!isConsole(input, mode))
         return std::nullopt;
     std::cerr << prompt << std::flush;
     // A line without echo, read as the console's characters and written in the ANSI code page, as

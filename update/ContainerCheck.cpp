@@ -58,7 +58,7 @@ void checkEntries(const TGOBFile& container, std::vector<std::string>& problems)
         auto report = [&](const std::string& text) { found.emplace(i, entryText(i, entry) + ": " + text); };
 
         const std::int64_t begin = entry.Offset, end = begin + entry.Length;
-        if (entry.Offset < 0 || entry.Length < 0 || end > container.fileSize()) {
+        if (!container.holdsData(entry)) {
             report("its data (offset " + std::to_string(entry.Offset) + ", length " +
                    std::to_string(entry.Length) + ") lies outside the file of " +
                    std::to_string(container.fileSize()) + " bytes");

@@ -96,8 +96,7 @@ std::vector<std::string> extractEntries(TGOBFile& container, const ExtractionReq
         const EntryPath path = entryPath(name);
         if (!path.refusal.empty())
             throw Error("The entry " + quoted(name) + " is not written: " + path.refusal);
-        if (entry.Offset < 0 || entry.Length < 0 ||
-            static_cast<std::int64_t>(entry.Offset) + entry.Length > container.fileSize()) {
+        if (!container.holdsData(entry)) {
             throw Error("The entry " + quoted(name) + " is not written: its data lies outside the mod file");
         }
         const auto [clash, isNew] = files.emplace(asciiLower(platform::pathText(path.relative)), &entry);

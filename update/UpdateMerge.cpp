@@ -235,8 +235,7 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
         const GOBEntry& old = directory[i];
         if (update.IsInUpdate(old.name()))
             continue;
-        if (old.Offset < 0 || old.Length < 0 ||
-            static_cast<std::int64_t>(old.Offset) + old.Length > source.fileSize()) {
+        if (!source.holdsData(old)) {
             throw Error("The mod file " + platform::pathText(source.fileName()) + " is damaged: its entry " +
                         quotedName(old.name()) + " (offset " + std::to_string(old.Offset) + ", length " +
                         std::to_string(old.Length) + ") lies outside the file");

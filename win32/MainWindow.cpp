@@ -13,7 +13,6 @@
 #include "Text.h"
 #include "win32/ContextMenu.h"
 #include "window/Layout.h"
-#include "window/ShortenPath.h"
 
 namespace tessel::win32 {
 
@@ -191,15 +190,8 @@ void MainWindow::rescale(Scale scale) {
     if (old)
         DeleteObject(old);
     lamps_.rescale(scale_);
-    // The file labels: a chosen path shortened anew for the new font, else the same text sized anew.
-    for (const window::FileKind kind : {window::FileKind::Update, window::FileKind::Mod}) {
-        const std::string name = fileName(kind);
-        setFileCaption(kind, name.empty() ? fileCaption(kind)
-                                          : window::ShortenPath(name, window::kShortPathWidth,
-                                                                [&](const std::string& text) {
-                                                                    return fileCaptionWidth(kind, text);
-                                                                }));
-    }
+    if (logic_)
+        logic_->FontChanged();
     InvalidateRect(window_, nullptr, TRUE);
 }
 

@@ -65,15 +65,25 @@ void MainFormLogic::SelectFile(FileKind kind) {
 void MainFormLogic::takeFile(FileKind kind, const std::optional<std::string>& chosen) {
     if (chosen) {
         view_.setFileName(kind, *chosen);
-        view_.setFileCaption(kind, ShortenPath(*chosen, kShortPathWidth, [&](const std::string& text) {
-                                 return view_.fileCaptionWidth(kind, text);
-                             }));
+        view_.setFileCaption(kind, shortCaption(kind, *chosen));
         view_.setLastDirectory(directoryOf(*chosen));
     }
     const FileKind other = kind == FileKind::Update ? FileKind::Mod : FileKind::Update;
     const std::string status = statusAfterChoice(kind, view_.fileName(kind), view_.fileName(other));
     if (!status.empty())
         view_.setStatus(status);
+}
+
+std::string MainFormLogic::shortCaption(FileKind kind, const std::string& fileName) const {
+    return ShortenPath(fileName, kShortPathWidth,
+                       [&](const std::string& text) { return view_.fileCaptionWidth(kind, text); });
+}
+
+void MainFormLogic::FontChanged() {
+    for (const FileKind kind : {FileKind::Update, FileKind::Mod}) {
+        const std::string name = view_.fileName(kind);
+        view_.setFileCaption(kind, name.empty() ? view_.fileCaption(kind) : shortCaption(kind, name));
+    }
 }
 
 void MainFormLogic::OpenFiles(const std::vector<std::string>& paths) {

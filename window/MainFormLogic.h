@@ -59,6 +59,9 @@ public:
     std::vector<MenuItem> ContextMenuItems() const;
     // An item of the context menu was chosen; a command that is not enabled right now does nothing.
     void MenuCommandClick(MenuCommand command);
+    // The window's font changed (it moved to a monitor of another scale): the file captions are
+    // measured, and a chosen file's path shortened, anew.
+    void FontChanged();
 
     // The start-up check failed: the program ends without saving settings.
     bool terminationRequested() const { return terminating_; }
@@ -89,6 +92,8 @@ private:
     bool handle(const std::function<void()>& handler);
     // Takes a file as the dialog's choice does (nothing: cancelled) and sets the status it earns.
     void takeFile(FileKind kind, const std::optional<std::string>& chosen);
+    // The caption of a chosen file: its path shortened to the label's width.
+    std::string shortCaption(FileKind kind, const std::string& fileName) const;
     // The files and choices of the window, as an update run or a preview takes them.
     UpdateRequest request() const;
 

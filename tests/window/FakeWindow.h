@@ -29,6 +29,7 @@ public:
     window::Size frame{423, 208};
     window::Size screen{1024, 768};
     bool endRequested = false;
+    int fontScale = 1;                        // a larger font: every character this many times wider
     std::vector<bool> updatingSeen;           // every change of Updating
     std::function<void()> onProcessMessages;  // runs while an update handles its events
 
@@ -51,7 +52,7 @@ public:
         (kind == window::FileKind::Update ? UpdateCaption : ModCaption) = caption;
     }
     int fileCaptionWidth(window::FileKind, const std::string& text) const override {
-        return fixedWidth(text);
+        return fixedWidth(text) * fontScale;
     }
     bool backupChecked() const override { return backup; }
     void setStatus(const std::string& text) override { status = text; }

@@ -95,6 +95,25 @@ TEST_F(MainFormLogicTest, ChoicesSetNamesCaptionsDirectoryAndStatus) {
     EXPECT_EQ(view.status, "Select a mod file");
 }
 
+// A window moved to a monitor of another scale gets another font: the chosen path is shortened
+// anew to fit its label, and a caption with no file stays as it is.
+TEST_F(MainFormLogicTest, AnotherFontShortensTheChosenPathAnew) {
+    const std::string folder(30, 'o');
+    std::filesystem::create_directories(work / folder);
+    writeFile(work / folder / "mymod.gob", buildGob({}));
+    auto logic = start();
+    desktop.choices = {file(folder + "/mymod.gob")};
+    logic->SelectModButtonClick();
+    const std::string before = view.ModCaption;
+
+    view.fontScale = 2;
+    logic->FontChanged();
+    EXPECT_LT(view.ModCaption.size(), before.size());
+    EXPECT_LE(fixedWidth(view.ModCaption) * 2, 300);
+    EXPECT_NE(view.ModCaption.find("mymod.gob"), std::string::npos);
+    EXPECT_EQ(view.UpdateCaption, "<none selected>");
+}
+
 TEST_F(MainFormLogicTest, UpdateRunsOnceAtATimeAndShowsItsBusyState) {
     const std::string original = buildGob({.items = {{"MAT\\Wall.mat", "old"}, {"keep.txt", "kept"}}});
     writeFile(work / "mymod.gob", original);
