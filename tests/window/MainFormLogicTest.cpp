@@ -102,7 +102,7 @@ TEST_F(MainFormLogicTest, AnotherFontShortensTheChosenPathAnew) {
     std::filesystem::create_directories(work / folder);
     writeFile(work / folder / "mymod.gob", buildGob({}));
     auto logic = start();
-    desktop.choices = {file(folder + "/mymod.gob")};
+    desktop.choices = {platform::pathText(work / folder / "mymod.gob")};
     logic->SelectModButtonClick();
     const std::string before = view.ModCaption;
 
