@@ -75,7 +75,7 @@ std::string multiVolumeProblem(UpdateFormat format) {
 }
 
 std::string damagedProblem(const std::string& words) {
-    return "it is damaged or incomplete (" + words + "); download it again";
+    return "it is damaged or incomplete" + (words.empty() ? "" : " (" + words + ")") + "; download it again";
 }
 
 }  // namespace

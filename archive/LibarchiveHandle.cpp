@@ -123,7 +123,7 @@ std::string LibarchiveHandle::problem() const {
         if (const char* text = archive_error_string(archive_))
             return text;
     }
-    return problem_.empty() ? "unknown error" : problem_;
+    return problem_;
 }
 
 bool LibarchiveHandle::encrypted() const {
