@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveListing.h"
+#include "archive/Rar5Listing.h"
 #include "archive/UpdateFormat.h"
 #include "archive/UpdateListing.h"
 #include "archive/ZipMaster.h"
@@ -235,6 +237,37 @@ INSTANTIATE_TEST_SUITE_P(
         RarCase{"Rar5Symlink", "test_read_format_rar5_symlink.rar", {{"file.txt", 5, {}}},
                 {"symlink.txt", "dirlink"}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A solid RAR 5 archive is listed from its headers (libarchive would decode it to list it): the
+// same listing as libarchive's, for every solid one of libarchive's tests, and nothing (libarchive
+// then lists it) for the others.
+TEST(SolidRar5Headers, ListAsLibarchiveDoes) {
+    int solid = 0;
+    for (const auto& file : fs::directory_iterator(kArchives / "rar")) {
+        const std::optional<ZipListing> headers = listSolidRar5Headers(file.path());
+        if (!headers)
+            continue;
+        ++solid;
+        const ZipListing libarchive = listLibarchiveArchive(file.path(), UpdateFormat::Rar, false);
+        SCOPED_TRACE(file.path().filename().string());
+        EXPECT_EQ(headers->state, libarchive.state);
+        EXPECT_EQ(headers->problem, libarchive.problem);
+        ASSERT_EQ(headers->entries.size(), libarchive.entries.size());
+        for (std::size_t i = 0; i < headers->entries.size(); ++i) {
+            EXPECT_EQ(headers->entries[i].rawName, libarchive.entries[i].rawName);
+            EXPECT_EQ(headers->entries[i].fileName, libarchive.entries[i].fileName);
+            EXPECT_EQ(headers->entries[i].uncompressedSize, libarchive.entries[i].uncompressedSize);
+            EXPECT_EQ(headers->entries[i].index, libarchive.entries[i].index);
+        }
+        ASSERT_EQ(headers->leftOut.size(), libarchive.leftOut.size());
+        for (std::size_t i = 0; i < headers->leftOut.size(); ++i)
+            EXPECT_EQ(headers->leftOut[i].name + headers->leftOut[i].kind,
+                      libarchive.leftOut[i].name + libarchive.leftOut[i].kind);
+    }
+    EXPECT_GE(solid, 2) << "libarchive's tests hold solid RAR 5 archives";
+    EXPECT_FALSE(listSolidRar5Headers(kArchives / "rar" / "test_read_format_rar5_stored.rar"));  // not solid
+    EXPECT_FALSE(listSolidRar5Headers(kArchives / "rar" / "TruncatedRar5Solid.rar"));
+}
 
 // --- Refused before anything is written, the container untouched.
 
