@@ -253,7 +253,7 @@ TEST_F(Cli, SwappedArgumentsAreAskedAbout) {
          "The update file mymod.gob starts like a JK/MOTS container and the mod file fix.zip like a ZIP "
          "archive."},
         {"container as the update", gob + " " + notes,
-         "The update file mymod.gob starts like a JK/MOTS container, not like a ZIP archive."},
+         "The update file mymod.gob starts like a JK/MOTS container, not like an update archive."},
         {"archive as the container", notes + " " + zip,
          "The mod file fix.zip starts like a ZIP archive, not like a JK/MOTS container."},
     };
