@@ -38,7 +38,8 @@ inline constexpr const char* kRestoreBackupItem = "&Restore backup...";
 // Files dropped on the window or named on the command line that it does not take; the names follow,
 // one a line.
 inline constexpr const char* kFilesRefused =
-    "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:";
+    "Tessel takes one update (a .zip, .7z, .rar or tar archive, or a folder) and one mod file (.gob or .goo) "
+    "at a time. Not taken:";
 
 // Asked after what the two chosen files start with (see swappedFilesFinding), when they look swapped.
 inline constexpr const char* kSwapQuestion =
