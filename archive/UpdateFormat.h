@@ -20,6 +20,9 @@ enum class UpdateFormat {
 // Looks at the first bytes of the file (a folder is Folder); never throws.
 UpdateFormat updateFormat(const std::filesystem::path& path);
 
+// True when there is a file or a folder at that name: something to take as an update.
+bool updateExists(const std::filesystem::path& path);
+
 // True for every format Tessel reads an update from (not Missing, not Unknown).
 bool isUpdateFormat(UpdateFormat format);
 
