@@ -31,8 +31,7 @@ bool fileOfKindExists(FileKind kind, const std::string& fileName) {
     if (fileName.empty())
         return false;
     const std::filesystem::path path = platform::pathFromText(fileName);
-    return platform::fileExists(path) ||
-           (kind == FileKind::Update && updateFormat(path) == UpdateFormat::Folder);
+    return kind == FileKind::Update ? updateExists(path) : platform::fileExists(path);
 }
 
 std::string statusAfterChoice(FileKind kind, const std::string& chosen, const std::string& other) {

@@ -149,6 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a/readme.txt"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
 
+// A folder given as the update goes in as its files would from a ZIP archive, and is only read.
+TEST_F(LogicFixture, AFolderGivenIsAppliedAsTheUpdate) {
+    writeFile(work / "mymod.gob", buildGob({.items = {{"MAT\\Wall.mat", "old"}, {"keep.txt", "kept"}}}));
+    std::filesystem::create_directories(work / "fixes" / "mat");
+    writeFile(work / "fixes" / "mat" / "wall.MAT", "new wall");
+    auto logic = start();
+    logic->OpenFiles({file("fixes"), file("mymod.gob")});
+    EXPECT_EQ(view.status, "Ready to update");
+    logic->UpdateButtonClick();
+    EXPECT_EQ(view.status, "Update completed");
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front();
+    EXPECT_EQ(readFile(work / "mymod.gob"),
+              buildGob({.items = {{"mat\\wall.mat", "new wall"}, {"keep.txt", "kept"}}}));
+    EXPECT_EQ(readFile(work / "fixes" / "mat" / "wall.MAT"), "new wall");
+}
+
 TEST_F(LogicFixture, FilesGivenWhileAnUpdateRunsAreIgnored) {
     writeFile(work / "mymod.gob", buildGob({.items = {{"keep.txt", "kept"}}}));
     writeFile(work / "fix.zip", buildZip({{"new.txt", "new"}}));
