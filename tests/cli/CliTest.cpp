@@ -113,12 +113,13 @@ TEST_F(Cli, AFolderIsTheUpdateItsFilesInAZipWouldBe) {
     EXPECT_EQ(readFile(dir / "mymod.~go"), original);
     EXPECT_EQ(readFile(folder / "mat" / "foo.MAT"), "new data");  // the update is only read
 
-    // The same folder where the container belongs: refused, nothing written into it.
+    // The same folder where the container belongs: refused as no container, nothing written into it.
     const std::string updated = readFile(mod());
     r = cli(dir, "apply '" + update().string() + "' '" + folder.string() + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(folder.string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, folder.string() + " is a folder, not a JK/MOTS mod container (.gob, .goo)\n");
+    EXPECT_EQ(cli(dir, "list '" + folder.string() + "'").err, r.err);
     std::vector<std::string> inFolder;
     for (const auto& e : fs::recursive_directory_iterator(folder))
         inFolder.push_back(fs::relative(e.path(), folder).generic_string());
