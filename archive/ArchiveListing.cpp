@@ -5,8 +5,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 
 #include "archive/LibarchiveHandle.h"
+#include "archive/Rar5Listing.h"
 #include "archive/UpdateEntryName.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -75,10 +77,46 @@ std::string multiVolumeProblem(UpdateFormat format) {
 }
 
 std::string damagedProblem(const std::string& words) {
-    return "it is damaged or incomplete (" + words + "); download it again";
+    return "it is damaged or incomplete" + (words.empty() ? "" : " (" + words + ")") + "; download it again";
 }
 
 }  // namespace
+
+bool addListedHeader(ZipListing& listing, const ListedHeader& header) {
+    switch (header.kind) {
+        case ListedHeader::Folder:
+            return true;
+        case ListedHeader::Link:
+        case ListedHeader::Special:
+            listing.leftOut.push_back({header.shown, header.kind == ListedHeader::Link ? "link" : "special file"});
+            return true;
+        case ListedHeader::File:
+            break;
+    }
+    if (header.path.empty()) {
+        damaged(listing, "the name of its file \"" + header.shown +
+                             "\" cannot be read as text; ask for the update as a ZIP archive");
+        return false;
+    }
+    const UpdateEntryName name = updateEntryName(header.path);
+    if (!name.refusal.empty()) {
+        damaged(listing, "the name of its file \"" + header.path + "\" cannot be used: " + name.refusal);
+        return false;
+    }
+    if (name.name.empty() || name.name.bytes().back() == '\\')
+        return true;  // a folder after all
+    if (!header.sizeKnown) {
+        damaged(listing, "the size of its file \"" + header.path + "\" is not recorded");
+        return false;
+    }
+    ZipDirEntry entry;
+    entry.fileName = name.name;
+    entry.rawName = header.path;
+    entry.uncompressedSize = header.size;
+    entry.index = header.index;
+    listing.entries.push_back(std::move(entry));
+    return true;
+}
 
 std::string encryptedArchiveProblem(UpdateFormat format) {
     return "it is an encrypted " + formatName(format) +
@@ -86,12 +124,20 @@ std::string encryptedArchiveProblem(UpdateFormat format) {
            "with an archiver such as 7-Zip and give Tessel the folder";
 }
 
-ZipListing listLibarchiveArchive(const std::filesystem::path& archive, UpdateFormat format) {
+ZipListing listLibarchiveArchive(const std::filesystem::path& archive, UpdateFormat format,
+                                 bool solidRar5Headers) {
     ZipListing listing;
     listing.state = ZipListing::State::Complete;
     listing.format = format;
     if (format == UpdateFormat::Rar && isRarVolume(archive))
         return damaged(listing, multiVolumeProblem(format));
+
+    // libarchive lists a solid RAR 5 archive by decoding it (to skip a file it unpacks it): its
+    // headers are read here instead, and libarchive unpacks it once.
+    if (format == UpdateFormat::Rar && solidRar5Headers) {
+        if (std::optional<ZipListing> headers = listSolidRar5Headers(archive))
+            return *headers;
+    }
 
     LibarchiveHandle reader;
     if (!reader.open(archive)) {
@@ -115,36 +161,21 @@ ZipListing listLibarchiveArchive(const std::filesystem::path& archive, UpdateFor
         if (archive_entry_is_encrypted(header))
             return damaged(listing, encryptedArchiveProblem(format));
 
-        const std::string path = entryPathUtf8(header);
+        ListedHeader listed;
+        listed.path = entryPathUtf8(header);
         const char* rawPath = archive_entry_pathname(header);
-        const std::string shown = !path.empty() ? path : rawPath ? rawPath : "";
+        listed.shown = !listed.path.empty() ? listed.path : rawPath ? rawPath : "";
         const auto type = archive_entry_filetype(header);
-        if (type == AE_IFDIR)
-            continue;
-        if (type != AE_IFREG || archive_entry_hardlink(header) || archive_entry_symlink(header)) {
-            const bool link = type == AE_IFLNK || archive_entry_hardlink(header) || archive_entry_symlink(header);
-            listing.leftOut.push_back({shown, link ? "link" : "special file"});
-            continue;
-        }
-        if (path.empty()) {
-            return damaged(listing, "the name of its file \"" + shown +
-                                        "\" cannot be read as text; ask for the update as a ZIP archive");
-        }
-        const UpdateEntryName name = updateEntryName(path);
-        if (!name.refusal.empty())
-            return damaged(listing, "the name of its file \"" + path + "\" cannot be used: " + name.refusal);
-        if (name.name.empty() || name.name.bytes().back() == '\\')
-            continue;
-        if (!archive_entry_size_is_set(header) || archive_entry_size(header) < 0)
-            return damaged(listing, "the size of its file \"" + path + "\" is not recorded");
-
-        ZipDirEntry entry;
-        entry.fileName = name.name;
-        entry.rawName = path;
-        entry.uncompressedSize = archive_entry_size(header);
-        entry.compressedSize = 0;
-        entry.index = index;
-        listing.entries.push_back(std::move(entry));
+        const bool link = type == AE_IFLNK || archive_entry_hardlink(header) || archive_entry_symlink(header);
+        listed.kind = type == AE_IFDIR ? ListedHeader::Folder
+                      : link           ? ListedHeader::Link
+                      : type != AE_IFREG ? ListedHeader::Special
+                                         : ListedHeader::File;
+        listed.sizeKnown = archive_entry_size_is_set(header) && archive_entry_size(header) >= 0;
+        listed.size = archive_entry_size(header);
+        listed.index = index;
+        if (!addListedHeader(listing, listed))
+            return listing;
     }
     return listing;
 }

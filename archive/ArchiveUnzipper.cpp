@@ -19,8 +19,9 @@ constexpr std::size_t kZeroPiece = 64 * 1024;
 void ArchiveUnzipper::open(const std::filesystem::path& archive) {
     close();
     if (!reader_.open(archive)) {
-        throw Error("The update archive " + platform::pathText(archive) + " cannot be opened (" +
-                    reader_.problem() + ")");
+        const std::string why = reader_.problem();
+        throw Error("The update archive " + platform::pathText(archive) + " cannot be opened" +
+                    (why.empty() ? "" : " (" + why + ")"));
     }
     path_ = archive;
     open_ = true;
@@ -35,7 +36,12 @@ void ArchiveUnzipper::close() {
 }
 
 UnzipResult ArchiveUnzipper::damaged() const {
-    return {UNZ_E_DATA, reader_.problem()};
+    // libarchive names a coder or filter it does not know by its number: not damage.
+    const std::string words = reader_.problem();
+    if (words.find("codec") != std::string::npos || words.find("Unsupported") != std::string::npos ||
+        words.find("not supported") != std::string::npos)
+        return {UNZ_E_UNSUPPORTED, "compression method or filter not supported: " + words};
+    return {UNZ_E_DATA, words};
 }
 
 UnzipResult ArchiveUnzipper::extract(const ZipDirEntry& entry, const char*, const ChunkWriter& write) {

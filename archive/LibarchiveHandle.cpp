@@ -5,12 +5,43 @@
 
 #include <algorithm>
 #include <cctype>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 
 namespace tessel {
 
 namespace {
 // libarchive reads the file in blocks of this size.
 constexpr std::size_t kReadBlock = 1 << 20;
+
+// libarchive converts names through the thread's locale: for the time of a call it is a UTF-8 one,
+// whatever the program's is, so that every name comes out whole. (On Windows libarchive keeps
+// names in UTF-16 and needs none.)
+class Utf8Names {
+public:
+#ifdef _WIN32
+    Utf8Names() {}
+#else
+    Utf8Names() {
+        static const locale_t utf8 = [] {
+            locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+            return made ? made : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+        }();
+        if (utf8)
+            previous_ = uselocale(utf8);
+    }
+    ~Utf8Names() {
+        if (previous_)
+            uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t previous_ = static_cast<locale_t>(0);
+#endif
+};
 
 bool mentionsEncryption(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -32,6 +63,7 @@ void LibarchiveHandle::close() {
 }
 
 bool LibarchiveHandle::open(const std::filesystem::path& path) {
+    const Utf8Names names;
     close();
     problem_.clear();
     archive_ = archive_read_new();
@@ -70,6 +102,7 @@ bool LibarchiveHandle::open(const std::filesystem::path& path) {
 }
 
 LibarchiveHandle::Next LibarchiveHandle::next() {
+    const Utf8Names names;
     entry_ = nullptr;
     archive_entry* entry = nullptr;
     const int result = archive_read_next_header(archive_, &entry);
@@ -90,7 +123,7 @@ std::string LibarchiveHandle::problem() const {
         if (const char* text = archive_error_string(archive_))
             return text;
     }
-    return problem_.empty() ? "unknown error" : problem_;
+    return problem_;
 }
 
 bool LibarchiveHandle::encrypted() const {
@@ -101,6 +134,7 @@ bool LibarchiveHandle::encrypted() const {
 }
 
 std::string entryPathUtf8(archive_entry* entry) {
+    const Utf8Names names;
     const char* name = archive_entry_pathname_utf8(entry);
     return name ? std::string(name) : std::string();
 }

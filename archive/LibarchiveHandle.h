@@ -25,7 +25,7 @@ public:
     archive_entry* entry() const { return entry_; }
     archive* handle() const { return archive_; }
 
-    // libarchive's words about the last failure.
+    // libarchive's words about the last failure (empty when it has none).
     std::string problem() const;
     // True when the archive holds encrypted data or headers, as far as read.
     bool encrypted() const;

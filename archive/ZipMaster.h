@@ -41,6 +41,9 @@ public:
     const ZipDirEntry& Entry(int i) const { return listing_.entries.at(static_cast<std::size_t>(i)); }
     const std::vector<ZipDirEntry>& Entries() const { return listing_.entries; }
 
+    // The update's entries that are not taken (links, special files), in the order listed.
+    const std::vector<LeftOutEntry>& LeftOut() const { return listing_.leftOut; }
+
     bool listingDamaged() const { return listing_.state == ZipListing::State::Damaged; }
     // The text of the component's message about a damaged archive.
     std::string listingProblem() const;

@@ -4,6 +4,8 @@
 if(TARGET tessel_libarchive)
     return()
 endif()
+# Debian's source package: built for MinGW, and its test suite's RAR archives used by our tests.
+set(TESSEL_LIBARCHIVE_SOURCE 3.6.2-1+deb12u4 CACHE INTERNAL "Debian source package version of libarchive")
 if(MINGW)
     include(${CMAKE_CURRENT_LIST_DIR}/LibarchiveWindows.cmake)
 else()
