@@ -41,6 +41,9 @@ inline constexpr const char* kFilesRefused =
     "Tessel takes one update (a .zip, .7z, .rar or tar archive, or a folder) and one mod file (.gob or .goo) "
     "at a time. Not taken:";
 
+// The preview's warning about the update's links and special files; what they are follows.
+inline constexpr const char* kLeftOutOfUpdate = "Left out of the update, as Tessel puts in files only: ";
+
 // Asked after what the two chosen files start with (see swappedFilesFinding), when they look swapped.
 inline constexpr const char* kSwapQuestion =
     " Were the update file and the mod file swapped? Yes swaps them and goes on; No goes on as they are.";

@@ -128,6 +128,24 @@ TEST_F(Cli, AFolderIsTheUpdateItsFilesInAZipWouldBe) {
     EXPECT_EQ(readFile(mod()), updated);
 }
 
+// A link in a folder update is not followed: plan names it, apply leaves it out.
+TEST_F(Cli, PlanNamesTheLinksLeftOut) {
+    const fs::path folder = dir / "fixes";
+    fs::create_directories(folder / "mat");
+    writeFile(folder / "mat" / "foo.mat", "new data");
+    fs::create_symlink("foo.mat", folder / "mat" / "bar.mat");
+    const std::string both = "'" + folder.string() + "' '" + mod().string() + "'";
+    CliRun plan = cli(dir, "plan " + both);
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_EQ(plan.out, "replace\t8\tmat\\foo.mat\nkeep\t4\tcog\\keep.cog\n");
+    EXPECT_EQ(plan.err,
+              "Warning: Left out of the update, as Tessel puts in files only: the link \"mat/bar.mat\".\n");
+    CliRun r = cli(dir, "apply " + both);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(mod()),
+              buildGob({.items = {{"mat\\foo.mat", "new data"}, {"cog\\keep.cog", "kept"}}}));
+}
+
 TEST_F(Cli, MissingFileIsNamedAndNothingIsTouched) {
     const std::string original = readFile(mod());
     const std::string missing = (dir / "none.zip").string();
