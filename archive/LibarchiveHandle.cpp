@@ -9,6 +9,8 @@
 #include <locale.h>
 #endif
 
+#include "platform/CodePage.h"
+
 namespace tessel {
 
 namespace {
@@ -134,9 +136,16 @@ bool LibarchiveHandle::encrypted() const {
 }
 
 std::string entryPathUtf8(archive_entry* entry) {
+#ifdef _WIN32
+    // libarchive keeps the name in UTF-16 here; its own UTF-8 form goes through the C library's
+    // locale and fails for letters beyond Latin-1.
+    const wchar_t* name = archive_entry_pathname_w(entry);
+    return name ? platform::wideToUtf8(name) : std::string();
+#else
     const Utf8Names names;
     const char* name = archive_entry_pathname_utf8(entry);
     return name ? std::string(name) : std::string();
+#endif
 }
 
 }  // namespace tessel

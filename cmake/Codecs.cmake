@@ -9,7 +9,8 @@
 # private apt state, and the libraries built from them stay in the build folder.
 include(ExternalProject)
 
-set(TESSEL_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-sources")
+# A cache entry, so that every directory of the build sees it (the tests fetch sources too).
+set(TESSEL_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-sources" CACHE INTERNAL "Debian source packages of this build")
 # The versions of bookworm, the suite the binary packages come from.
 set(TESSEL_7ZIP_SOURCE 22.01+really26.01+dfsg-0+deb12u1)
 set(TESSEL_BZIP2_SOURCE 1.0.8-5)
