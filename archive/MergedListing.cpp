@@ -17,6 +17,11 @@ ZipListing mergeListings(const std::vector<ZipListing>& listings) {
         }
     }
 
+    for (const ZipListing& listing : listings)
+        merged.leftOut.insert(merged.leftOut.end(), listing.leftOut.begin(), listing.leftOut.end());
+    if (!listings.empty())
+        merged.format = listings.back().format;
+
     std::unordered_set<std::string> later;  // names of the archives already taken
     for (std::size_t k = listings.size(); k-- > 0;) {
         std::vector<std::string> names;

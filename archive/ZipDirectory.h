@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/UpdateFormat.h"
 #include "container/EntryName.h"
 
 namespace tessel {
@@ -38,6 +39,12 @@ struct ZipDirEntry {
     bool encrypted() const { return (flag & 1) != 0; }
 };
 
+// An entry of an update that is not taken: a link or a special file (a device, a pipe).
+struct LeftOutEntry {
+    std::string name;  // as the update gives it, in UTF-8
+    std::string kind;  // "link" or "special file"
+};
+
 struct ZipListing {
     enum class State {
         Missing,  // no file at that name: an empty listing
@@ -47,6 +54,8 @@ struct ZipListing {
     State state = State::Missing;
     std::vector<ZipDirEntry> entries;
     std::string problem;  // for Damaged: what is wrong, in words
+    UpdateFormat format = UpdateFormat::Zip;  // of a single update; a merged listing: the last one's
+    std::vector<LeftOutEntry> leftOut;        // entries not taken, in the update's order
 };
 
 // The problem of an archive that starts as one but whose end is missing, as a download cut short.

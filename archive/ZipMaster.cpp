@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "archive/ArchiveUnzipper.h"
+#include "archive/FolderUpdate.h"
 #include "archive/UnzModule.h"
+#include "archive/UpdateListing.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
@@ -34,7 +37,8 @@ void TZipMaster::SetZipFileName(const std::filesystem::path& fileName) {
     archives_.clear();
     damaged_.clear();
     zipFileName_ = fileName;
-    listing_ = listZipArchive(fileName);
+    listing_ = listUpdate(fileName);
+    formats_ = {listing_.format};
     if (listingDamaged() && !Unattended)
         host_->componentMessage(listingProblem());
 }
@@ -60,19 +64,7 @@ std::optional<platform::Password> TZipMaster::askPassword(const ZipDirEntry& ent
 void TZipMaster::Extract(int i, const ChunkWriter& write) {
     const ZipDirEntry& entry = Entry(i);
     const std::string name = entry.fileName.quoted();
-    if (!unzipper_)
-        unzipper_ = std::make_unique<UnzModule>(DLLDirectory);
-    if (open_ && openArchive_ != entry.archive)
-        endExtraction();  // the entries of each archive come one after another
-    if (!open_) {
-        try {
-            openArchive_ = entry.archive;
-            unzipper_->open(archives_.empty() ? zipFileName_ : archives_.at(entry.archive));
-        } catch (const Error& e) {
-            fail(e.what());
-        }
-        open_ = true;
-    }
+    Unzipper& engine = engineFor(entry.archive);
 
     const std::string noPassword =
         "The file " + name + " of the update is protected by a password, and none was given";
@@ -115,7 +107,7 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
             continue;
         }
         const std::string bytes = password ? passwordBytes(entry, *password) : std::string();
-        result = unzipper_->extract(entry, password ? bytes.c_str() : nullptr, counted);
+        result = engine.extract(entry, password ? bytes.c_str() : nullptr, counted);
         if (result.status == UNZ_E_WRONG_PASSWORD && entry.encrypted() && delivered == 0) {
             // A remembered password is simply asked for anew; one typed for this entry is wrong.
             problem = tries > 0 ? &kWrongPassword : nullptr;
@@ -160,10 +152,50 @@ UpdateHost& TZipMaster::setHost(UpdateHost& host) {
     return *std::exchange(host_, &host);
 }
 
+UpdateFormat TZipMaster::formatOf(std::size_t archive) const {
+    return archive < formats_.size() ? formats_[archive] : UpdateFormat::Zip;
+}
+
+Unzipper& TZipMaster::engineFor(std::size_t archive) {
+    if (open_ && openArchive_ != archive)
+        endExtraction();  // the entries of each archive come one after another
+    if (open_)
+        return *openEngine_;
+    std::unique_ptr<Unzipper>* engine = &unzipper_;
+    switch (formatOf(archive)) {
+        case UpdateFormat::SevenZip:
+        case UpdateFormat::Rar:
+        case UpdateFormat::Tar:
+            engine = &archiveReader_;
+            if (!*engine)
+                *engine = std::make_unique<ArchiveUnzipper>();
+            break;
+        case UpdateFormat::Folder:
+            engine = &folderReader_;
+            if (!*engine)
+                *engine = std::make_unique<FolderUnzipper>();
+            break;
+        default:
+            if (!*engine)
+                *engine = std::make_unique<UnzModule>(DLLDirectory);
+            break;
+    }
+    try {
+        openArchive_ = archive;
+        (*engine)->open(archives_.empty() ? zipFileName_ : archives_.at(archive));
+    } catch (const Error& e) {
+        fail(e.what());
+    }
+    open_ = true;
+    openEngine_ = engine->get();
+    return *openEngine_;
+}
+
 void TZipMaster::endExtraction() {
-    if (open_ && unzipper_)
-        unzipper_->close();
+    if (open_ && openEngine_)
+        openEngine_->close();
     open_ = false;
+    openEngine_ = nullptr;
 }
 
 void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
@@ -177,8 +209,10 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
     damaged_.clear();
     zipFileName_ = fileNames.empty() ? std::filesystem::path() : fileNames.back();
     std::vector<ZipListing> listings;
+    formats_.clear();
     for (const auto& fileName : fileNames) {
-        listings.push_back(listZipArchive(fileName));
+        listings.push_back(listUpdate(fileName));
+        formats_.push_back(listings.back().format);
         if (listings.back().state == ZipListing::State::Damaged && damaged_.empty())
             damaged_ = fileName;
     }

@@ -1,4 +1,5 @@
-// The update archive component: lists a ZIP archive and extracts single entries of it.
+// The update archive component: lists an update (a ZIP, 7z, RAR or tar archive, or a folder) and
+// extracts single entries of it.
 #pragma once
 
 #include <filesystem>
@@ -40,6 +41,9 @@ public:
     const ZipDirEntry& Entry(int i) const { return listing_.entries.at(static_cast<std::size_t>(i)); }
     const std::vector<ZipDirEntry>& Entries() const { return listing_.entries; }
 
+    // The update's entries that are not taken (links, special files), in the order listed.
+    const std::vector<LeftOutEntry>& LeftOut() const { return listing_.leftOut; }
+
     bool listingDamaged() const { return listing_.state == ZipListing::State::Damaged; }
     // The text of the component's message about a damaged archive.
     std::string listingProblem() const;
@@ -66,13 +70,22 @@ private:
     // none of its data).
     bool unpacksWhole(const ZipDirEntry& entry, const std::string& bytes);
 
+    // The engine for the entries of archive k of the listing, opened on it when it is not yet.
+    Unzipper& engineFor(std::size_t archive);
+    // The format of archive k of the listing.
+    UpdateFormat formatOf(std::size_t archive) const;
+
     UpdateHost* host_;
-    std::unique_ptr<Unzipper> unzipper_;
+    std::unique_ptr<Unzipper> unzipper_;        // for ZIP archives
+    std::unique_ptr<Unzipper> archiveReader_;   // for 7z, RAR and tar archives
+    std::unique_ptr<Unzipper> folderReader_;    // for folders
+    Unzipper* openEngine_ = nullptr;            // the one open, when open_
     std::filesystem::path zipFileName_;
     ZipListing listing_;
     bool open_ = false;
     std::optional<platform::Password> password_;   // the last one that worked, for the next encrypted entry
     std::vector<std::filesystem::path> archives_;  // of several archives listed as one, by entries' Archive
+    std::vector<UpdateFormat> formats_;            // their formats, or the one archive's
     std::filesystem::path damaged_;                // of those, the one the listing problem is in
     std::size_t openArchive_ = 0;
 };

@@ -80,6 +80,10 @@ UpdateArguments updateArguments(const std::string& verb, const std::vector<std::
     request.updateCaption = files[last - 1];
     request.modCaption = files[last];
     refuseSwappedFiles(request, verb);
+    // A folder is an update, never the container: said so rather than "File does not exist".
+    std::error_code ec;
+    if (std::filesystem::is_directory(request.ModFileName, ec))
+        throw Error(folderIsNoContainer(request.ModFileName));
     return result;
 }
 
@@ -95,8 +99,17 @@ void printPlanned(PlanAction action, std::int64_t length, const EntryName& name)
     std::cout << shown << '\t' << length << '\t' << shownName(name) << '\n';
 }
 
+std::string folderIsNoContainer(const std::filesystem::path& path) {
+    return platform::pathText(path) + " is a folder, not a JK/MOTS mod container (.gob, .goo)";
+}
+
 bool filesExist(const std::vector<std::filesystem::path>& files) {
     for (const auto& file : files) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            std::cerr << folderIsNoContainer(file) << "\n";
+            return false;
+        }
         if (!platform::fileExists(file)) {
             std::cerr << platform::fileDoesNotExist(platform::pathText(file)) << "\n";
             return false;

@@ -41,7 +41,11 @@ std::string shownName(const EntryName& name);
 // One line of what an update does to the container, as plan shows it: ACTION, LENGTH, NAME.
 void printPlanned(PlanAction action, std::int64_t length, const EntryName& name);
 
-// Prints "File does not exist" and the path of the first missing file; false when one is missing.
+// The error of a folder given where a container belongs.
+std::string folderIsNoContainer(const std::filesystem::path& path);
+
+// Prints "File does not exist" and the path of the first missing file, or that a folder is no
+// container; false when one is missing or a folder.
 bool filesExist(const std::vector<std::filesystem::path>& files);
 
 // The first line of a password file, without its line end.

@@ -25,6 +25,10 @@ int planVerb(const Arguments& args) {
     std::cout.flush();
     for (const std::string& warning : preview->warnings)
         host.updateWarning(warning);
+    // The window's preview names them in one sentence; here each gets a line of its own.
+    for (const LeftOutEntry& entry : zip.LeftOut())
+        host.updateWarning("Left out of the update, as Tessel puts in files only: the " + entry.kind + " \"" +
+                           entry.name + "\".");
     return 0;
 }
 

@@ -12,8 +12,10 @@ struct VerbUsage {
 
 const VerbUsage kVerbs[] = {
     {"apply", "apply [--no-backup] [--password-file FILE] UPDATE... CONTAINER",
-     "  apply    puts every file of the ZIP archive UPDATE into the mod container CONTAINER,\n"
-     "           keeping the old container as a backup (.~go) unless --no-backup is given;\n"
+     "  apply    puts every file of UPDATE into the mod container CONTAINER, keeping the\n"
+     "           old container as a backup (.~go) unless --no-backup is given; UPDATE is a\n"
+     "           ZIP, 7z, RAR or tar archive (plain, or compressed with gzip, bzip2, xz or\n"
+     "           zstd), told by its content, or a folder with the files to put in;\n"
      "           several updates go in one pass, in the order given, later ones winning;\n"
      "           warns first, as plan does, about updates that look wrong\n"},
     {"plan", "plan [--password-file FILE] UPDATE... CONTAINER",
@@ -54,7 +56,10 @@ const char* const kExamples =
     "  tessel-cli apply fix1.zip fix2.zip mymod.gob\n"
     "                    applies both updates in one pass, fix2.zip winning where both\n"
     "                    have a file\n"
-    "  tessel-cli plan fix.zip mymod.gob\n"
+    "  tessel-cli apply fixes mymod.gob\n"
+    "                    puts the files under the folder fixes into mymod.gob, named\n"
+    "                    by their paths under it\n"
+    "  tessel-cli plan fix.7z mymod.gob\n"
     "                    shows what the update would do, changing nothing\n"
     "  tessel-cli restore mymod.gob\n"
     "                    puts mymod.~go back in the place of mymod.gob\n"

@@ -10,13 +10,12 @@
 # Gives the interface target tessel_libarchive.
 include(ExternalProject)
 
-# bookworm's version (not the security suite's, which Debian's source mirror does not serve).
-set(TESSEL_LIBARCHIVE_SOURCE 3.6.2-1+deb12u4)
-
 set(libarchive_source "${CMAKE_BINARY_DIR}/debian-sources/libarchive")
 set(libarchive_build "${CMAKE_BINARY_DIR}/libarchive")
 set(libarchive_include "${libarchive_build}/include")
 set(libarchive_library "${libarchive_build}/libarchive/libarchive_static.a")
+# TESSEL_LIBARCHIVE_SOURCE (cmake/Libarchive.cmake): bookworm's version, not the security suite's,
+# which Debian's source mirror does not serve.
 tessel_debian_source_command(libarchive_fetch libarchive ${TESSEL_LIBARCHIVE_SOURCE}
     "${libarchive_source}")
 

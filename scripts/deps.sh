@@ -4,10 +4,10 @@
 set -euo pipefail
 
 # libzip is built from Debian's source package (apt-get source, dpkg-source, patch) over these
-# libraries; the unzip module decodes with zlib, libbz2, liblzma and libzstd; help2man makes the
-# manual pages.
+# libraries; the unzip module decodes with zlib, libbz2, liblzma and libzstd; libarchive reads 7z,
+# RAR and tar updates; help2man makes the manual pages.
 packages=(cmake g++ make pkg-config dpkg-dev patch xz-utils zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
-    libssl-dev qt6-base-dev help2man)
+    libarchive-dev libssl-dev qt6-base-dev help2man)
 # The archives of the methods tests: 7-Zip, Python with WinZip AES, the zstd tool, Info-ZIP's zip.
 method_archives=(p7zip-full python3 python3-cryptography zstd zip)
 for need in "$@"; do

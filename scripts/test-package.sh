@@ -23,6 +23,10 @@ dpkg-deb --info "$deb" | sed -n '/Depends:/p'
 
 fail() { echo "test-package: $*" >&2; exit 1; }
 
+# The other update archives are read through the system's libarchive, which the package must pull in.
+dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -q "^ *libarchive13\b" ||
+    fail "the package does not depend on libarchive13: $(dpkg-deb --field "$deb" Depends)"
+
 echo "== lintian"
 lintian --fail-on error --display-info "$deb" || fail "lintian found errors"
 
@@ -39,6 +43,18 @@ cp "$work/root/usr/share/mime/packages/tessel.xml" "$work/mime/packages/"
 # update-mime-database reports problems on its output but exits 0 regardless.
 problems=$(XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1)
 [ -z "$problems" ] || fail "update-mime-database: $problems"
+# Tessel reads 7z and RAR updates but claims no "Open with" for them: those archives are rarely
+# updates, and a file manager would offer Tessel for every one. The desktop entry offers it for
+# containers and ZIP archives only; AppStream provides the container type alone.
+desktop_types=$(sed -n 's/^MimeType=//p' "$work/root/usr/share/applications/tessel.desktop")
+[ "$desktop_types" = "application/x-lec-gob;application/zip;" ] ||
+    fail "the desktop entry claims the MIME types $desktop_types"
+metainfo="$work/root/usr/share/metainfo/example.varnholt.tessel.metainfo.xml"
+for type in application/x-7z-compressed application/vnd.rar application/x-rar application/x-rar-compressed; do
+    ! grep -q -F "$type" "$metainfo" || fail "the AppStream metadata claims $type"
+done
+[ "$(grep -c "<mediatype>" "$metainfo")" = 1 ] && grep -q "<mediatype>application/x-lec-gob</mediatype>" "$metainfo" ||
+    fail "the AppStream metadata provides other media types than application/x-lec-gob"
 # The picture of the window is its client area, 417 x 179 pixels.
 file build/packaging/screenshot.png | grep -q "PNG image data, 417 x 179" || fail "no screenshot of the window"
 
@@ -56,7 +72,7 @@ copyright="$work/root/usr/share/doc/tessel/copyright"
 head -1 "$copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
     fail "the copyright file is not in the machine-readable form"
 for notice in "License: Expat" "2026 The Tessel developers" "Dieter Baron and Thomas Klausner" \
-    "PPMd var.I (2002): Dmitry Shkarin : Public" "libqt6widgets6"; do
+    "PPMd var.I (2002): Dmitry Shkarin : Public" "libqt6widgets6" "libarchive13"; do
     grep -q -F "$notice" "$copyright" || fail "the copyright file lacks \"$notice\""
 done
 [ "$(readlink -f "$work/root/usr/lib/tessel/THIRD-PARTY-NOTICES.txt")" = "$(readlink -f "$copyright")" ] ||
@@ -143,6 +159,16 @@ cli="$root/usr/bin/tessel-cli"
 listing=$("$cli" list "$work/mod.gob" | cut -f2-)
 [ "$(sort <<<"$listing")" = "$(printf '10\tlevel.jkl\n6\treadme.txt')" ] || fail "the updated container lists: $listing"
 [ -f "$work/mod.~go" ] || fail "no backup"
+# The other formats go through libarchive as the package links it: a tar.xz archive, and a folder.
+printf 'newer level\n' >"$work/update/level.jkl"
+(cd "$work/update" && tar cJf ../update.tar.xz level.jkl)
+[ "$("$cli" apply --no-backup "$work/update.tar.xz" "$work/mod.gob" 2>"$work/apply.err")" = "Update completed" ] ||
+    fail "apply of a tar.xz: $(cat "$work/apply.err")"
+printf 'newest\n' >"$work/update/readme.txt"
+[ "$("$cli" apply --no-backup "$work/update" "$work/mod.gob" 2>"$work/apply.err")" = "Update completed" ] ||
+    fail "apply of a folder: $(cat "$work/apply.err")"
+listing=$("$cli" list "$work/mod.gob" | cut -f2-)
+[ "$(sort <<<"$listing")" = "$(printf '12\tlevel.jkl\n7\treadme.txt')" ] || fail "the container after the tar.xz and the folder lists: $listing"
 
 # What the system's triggers make of the installed files: the MIME type's globs and magic, and the
 # desktop entry registered for it.

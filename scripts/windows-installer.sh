@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 [ $# -eq 3 ] || { echo "Usage: $0 VERSION FOLDER OUTPUT.msi" >&2; exit 2; }
 version="$1" folder="$(realpath "$2")" output="$(realpath -m "$3")" wxs="$PWD/packaging/windows/Tessel.wxs"
 bash scripts/deps.sh installer
+# Tessel reads 7z and RAR updates but offers no "Open with" for them (nor for ZIP archives): only the
+# mod containers get one.
+if grep -q -i -E '\.(7z|rar|zip|tar|tgz|txz|tbz2?|tzst)(\\|")' "$wxs"; then
+    echo "$wxs associates an archive type with Tessel; only .gob and .goo may be" >&2
+    exit 1
+fi
 
 product_code="$(python3 -c 'import sys, uuid; print(uuid.uuid5(uuid.NAMESPACE_URL, "tessel:msi:" + sys.argv[1]))' "$version")"
 work="$(mktemp -d)"

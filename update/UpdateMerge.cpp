@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "archive/UpdateFormat.h"
 #include "container/ContainerReplacement.h"
 #include "container/FileNames.h"
 #include "platform/CodePage.h"
@@ -237,12 +238,12 @@ UpdatePlan planUpdate(const std::vector<ZipDirEntry>& listing, const TGOBFile& s
 
 std::optional<UpdateOutcome> warnOfMissingFile(const UpdateRequest& request, UpdateHost& host) {
     for (const fs::path& earlier : request.earlierUpdateFileNames) {
-        if (!platform::fileExists(earlier)) {
+        if (!updateExists(earlier)) {
             host.warning(platform::fileDoesNotExist(platform::pathText(earlier)));
             return UpdateOutcome::UpdateFileMissing;
         }
     }
-    if (!platform::fileExists(request.UpdateFileName)) {
+    if (!updateExists(request.UpdateFileName)) {
         host.warning(platform::fileDoesNotExist(request.updateCaption));
         return UpdateOutcome::UpdateFileMissing;
     }

@@ -11,14 +11,17 @@ std::string helpText(const std::string& program) {
            " [OPTION]... [FILE]...\n"
            "Tessel - A JK/MOTS Mod Update Tool.\n"
            "\n"
-           "Opens the window that puts every file of a ZIP update into a JK/MOTS mod container\n"
+           "Opens the window that puts every file of an update into a JK/MOTS mod container\n"
            "(.gob, .goo): select the update and the container, then press Update. The old container\n"
-           "is kept as a backup (.~go) while \"Create backup file\" is checked.\n"
+           "is kept as a backup (.~go) while \"Create backup file\" is checked. An update is a ZIP,\n"
+           "7z, RAR or tar archive (plain, or compressed with gzip, bzip2, xz or zstd), or a folder\n"
+           "with the files to put in.\n"
            "\n"
-           "Each FILE is taken as if chosen in the window: a .zip file as the update, a .gob or .goo\n"
-           "file as the mod file. Files can also be dropped on the window. Its context menu (right\n"
-           "click, or the Menu key) previews what the update will do, writing nothing, and puts the\n"
-           "mod file's backup back in its place.\n"
+           "Each FILE is taken as if chosen in the window: a folder, or a file that is an update\n"
+           "archive or is named like one (.zip, .7z, .rar, .tar, .tgz, .tar.gz, .tar.xz and the\n"
+           "like), as the update; a .gob or .goo file as the mod file. Files and folders can also be\n"
+           "dropped on the window. Its context menu (right click, or the Menu key) previews what the\n"
+           "update will do, writing nothing, and puts the mod file's backup back in its place.\n"
            "\n"
            "Options:\n"
            "  --help     show this help and exit\n"
@@ -29,7 +32,11 @@ std::string helpText(const std::string& program) {
            program +
            " fix.zip mymod.gob\n"
            "                    opens the window with fix.zip as the update and mymod.gob as\n"
-           "                    the mod file\n";
+           "                    the mod file\n"
+           "  " +
+           program +
+           " fixes mymod.gob\n"
+           "                    the same with the files in the folder fixes as the update\n";
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 namespace tessel::window {
 
 struct ExternalFiles {
-    // The files to take, sorted by extension (ASCII letter case ignored): mod files (".gob",
-    // ".goo") before the update (".zip"), so the last status text is the one the pair earns.
+    // The files to take: the mod file (a ".gob" or ".goo" file, ASCII letter case ignored) before
+    // the update (a folder, or a file named like an update archive or holding one), so the last
+    // status text is the one the pair earns.
     std::vector<std::pair<FileKind, std::string>> taken;
-    // Full paths not taken, in the order given: other extensions, names that are no existing
-    // file, and every file of a kind given more than once (which one was meant is not guessed).
+    // Full paths not taken, in the order given: files that are neither, names where nothing exists,
+    // and every file of a kind given more than once (which one was meant is not guessed).
     std::vector<std::string> refused;
 };
 

@@ -23,9 +23,12 @@ const FileDialogSpec& dialogFor(FileKind kind);
 // (C:\mod.gob gives C:\).
 std::string directoryOf(const std::string& fileName);
 
+// True when a file exists at fileName (a full path, UTF-8), or for the update also a folder.
+bool fileOfKindExists(FileKind kind, const std::string& fileName);
+
 // The status text after a choice of `kind`, or an empty text when it stays as it is: nothing when
-// no file exists at `chosen`, "Ready to update" when one also exists at `other`, else the text that
-// asks for the other file.
+// no file of that kind exists at `chosen` (see fileOfKindExists), "Ready to update" when one also exists at
+// `other`, else the text that asks for the other file.
 std::string statusAfterChoice(FileKind kind, const std::string& chosen, const std::string& other);
 
 }  // namespace tessel::window

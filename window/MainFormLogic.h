@@ -53,9 +53,10 @@ public:
     void AboutButtonClick();
 
     // Files dropped on the window or named on the command line (full paths, UTF-8), after
-    // FormCreate. Each ".zip" is taken as the update file and each ".gob"/".goo" as the mod file,
-    // exactly as if chosen in its dialog; the rest, and both files of a kind given twice, are named
-    // in one warning. While an update runs nothing is taken and nothing is shown.
+    // FormCreate. A folder or an update archive (see sortExternalFiles) is taken as the update and
+    // each ".gob"/".goo" as the mod file, exactly as if chosen in its dialog; the rest, and both
+    // files of a kind given twice, are named in one warning. While an update runs nothing is taken and
+    // nothing is shown.
     void OpenFiles(const std::vector<std::string>& paths);
     // What the context menu shows right now (see contextMenuItems).
     std::vector<MenuItem> ContextMenuItems() const;

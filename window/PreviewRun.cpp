@@ -10,7 +10,7 @@ std::optional<PreviewReport> runPreview(const UpdateRequest& request, TZipMaster
     if (!preview)
         return std::nullopt;
     return buildPreviewReport(*preview, platform::pathText(request.UpdateFileName),
-                              platform::pathText(request.ModFileName));
+                              platform::pathText(request.ModFileName), zip.LeftOut());
 }
 
 }  // namespace tessel::window

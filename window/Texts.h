@@ -38,7 +38,11 @@ inline constexpr const char* kRestoreBackupItem = "&Restore backup...";
 // Files dropped on the window or named on the command line that it does not take; the names follow,
 // one a line.
 inline constexpr const char* kFilesRefused =
-    "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:";
+    "Tessel takes one update (a .zip, .7z, .rar or tar archive, or a folder) and one mod file (.gob or .goo) "
+    "at a time. Not taken:";
+
+// The preview's warning about the update's links and special files; what they are follows.
+inline constexpr const char* kLeftOutOfUpdate = "Left out of the update, as Tessel puts in files only: ";
 
 // Asked after what the two chosen files start with (see swappedFilesFinding), when they look swapped.
 inline constexpr const char* kSwapQuestion =

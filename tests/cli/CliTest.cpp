@@ -86,6 +86,66 @@ TEST_F(Cli, PlanAndListShowEntriesAndWriteNothing) {
     EXPECT_EQ(leftovers(), (std::vector<std::string>{"fix.zip", "mymod.gob"}));
 }
 
+// A folder is an update: its files, named by their paths under it, go in as the same files in a
+// ZIP archive do, and plan shows the same lines. A folder is no container, though.
+TEST_F(Cli, AFolderIsTheUpdateItsFilesInAZipWouldBe) {
+    const fs::path folder = dir / "fixes";
+    fs::create_directories(folder / "mat");
+    writeFile(folder / "mat" / "foo.MAT", "new data");
+    writeFile(folder / "New.txt", "n");
+    const std::string original = readFile(mod());
+    fs::create_directories(dir / "viazip");
+    const fs::path viaZip = dir / "viazip" / "mymod.gob";  // the same name, for the same warnings
+    writeFile(viaZip, original);
+    const std::string both = "'" + folder.string() + "' '" + mod().string() + "'";
+
+    CliRun plan = cli(dir, "plan " + both);
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    const CliRun zipPlan = cli(dir, "plan '" + update().string() + "' '" + viaZip.string() + "'");
+    EXPECT_EQ(plan.out, zipPlan.out);
+    EXPECT_EQ(plan.err, zipPlan.err);
+
+    CliRun r = cli(dir, "apply " + both);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Update completed\n");
+    ASSERT_EQ(cli(dir, "apply '" + update().string() + "' '" + viaZip.string() + "'").exitCode, 0);
+    EXPECT_EQ(readFile(mod()), readFile(viaZip));
+    EXPECT_EQ(readFile(dir / "mymod.~go"), original);
+    EXPECT_EQ(readFile(folder / "mat" / "foo.MAT"), "new data");  // the update is only read
+
+    // The same folder where the container belongs: refused as no container, nothing written into it.
+    const std::string updated = readFile(mod());
+    r = cli(dir, "apply '" + update().string() + "' '" + folder.string() + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, folder.string() + " is a folder, not a JK/MOTS mod container (.gob, .goo)\n");
+    EXPECT_EQ(cli(dir, "list '" + folder.string() + "'").err, r.err);
+    std::vector<std::string> inFolder;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        inFolder.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(inFolder.begin(), inFolder.end());
+    EXPECT_EQ(inFolder, (std::vector<std::string>{"New.txt", "mat", "mat/foo.MAT"}));
+    EXPECT_EQ(readFile(mod()), updated);
+}
+
+// A link in a folder update is not followed: plan names it, apply leaves it out.
+TEST_F(Cli, PlanNamesTheLinksLeftOut) {
+    const fs::path folder = dir / "fixes";
+    fs::create_directories(folder / "mat");
+    writeFile(folder / "mat" / "foo.mat", "new data");
+    fs::create_symlink("foo.mat", folder / "mat" / "bar.mat");
+    const std::string both = "'" + folder.string() + "' '" + mod().string() + "'";
+    CliRun plan = cli(dir, "plan " + both);
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_EQ(plan.out, "replace\t8\tmat\\foo.mat\nkeep\t4\tcog\\keep.cog\n");
+    EXPECT_EQ(plan.err,
+              "Warning: Left out of the update, as Tessel puts in files only: the link \"mat/bar.mat\".\n");
+    CliRun r = cli(dir, "apply " + both);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(mod()),
+              buildGob({.items = {{"mat\\foo.mat", "new data"}, {"cog\\keep.cog", "kept"}}}));
+}
+
 TEST_F(Cli, MissingFileIsNamedAndNothingIsTouched) {
     const std::string original = readFile(mod());
     const std::string missing = (dir / "none.zip").string();
@@ -253,7 +313,7 @@ TEST_F(Cli, SwappedArgumentsAreAskedAbout) {
          "The update file mymod.gob starts like a JK/MOTS container and the mod file fix.zip like a ZIP "
          "archive."},
         {"container as the update", gob + " " + notes,
-         "The update file mymod.gob starts like a JK/MOTS container, not like a ZIP archive."},
+         "The update file mymod.gob starts like a JK/MOTS container, not like an update archive."},
         {"archive as the container", notes + " " + zip,
          "The mod file fix.zip starts like a ZIP archive, not like a JK/MOTS container."},
     };

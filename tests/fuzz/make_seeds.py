@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes small seed inputs for the fuzzers: containers into DIR/container, ZIP archives into DIR/listing,
+7z and tar archives into DIR/archive (7z ones from 7-Zip, where it is there),
 and compressed streams of each ZIP method into DIR/method-N (DecoderFuzzer's input: the stated size in
 3 bytes, the size of the input's pieces in 1 byte, the stream). Streams of Deflate64 and PPMd come
 from 7-Zip, Zstandard from the zstd tool: where a tool is missing, its method gets no seeds."""
@@ -11,6 +12,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import zipfile
 import zlib
@@ -81,6 +83,34 @@ def method_streams():
     }
 
 
+def tarred(files, mode):
+    buffer = io.BytesIO()
+    with tarfile.open(fileobj=buffer, mode=mode) as t:
+        for name, payload in files:
+            info = tarfile.TarInfo(name)
+            info.size = len(payload)
+            t.addfile(info, io.BytesIO(payload))
+        link = tarfile.TarInfo("link.mat")
+        link.type, link.linkname = tarfile.SYMTYPE, files[0][0]
+        t.addfile(link)
+    return buffer.getvalue()
+
+
+def seven_zipped(files, options):
+    if not shutil.which("7z"):
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        for name, payload in files:
+            os.makedirs(os.path.dirname(os.path.join(folder, name)) or folder, exist_ok=True)
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(payload)
+        target = os.path.join(folder, "seed.7z")
+        subprocess.run(["7z", "a", "-t7z", "-bd", "-bso0", "-bsp0", *options, target, *(n for n, _ in files)],
+                       cwd=folder, check=True, stdout=subprocess.DEVNULL)
+        with open(target, "rb") as f:
+            return f.read()
+
+
 def main(target):
     containers = {
         "two": gob([(b"mat\\wall.mat", b"WALL" * 8), (b"cog\\door.cog", b"door")]),
@@ -95,6 +125,17 @@ def main(target):
         "stored": zipped([("a.txt", b"a")], zipfile.ZIP_STORED, b"comment"),
         "empty": zipped([]),
     }
+    files = [("mat/Wall.MAT", b"wall" * 100), ("new.txt", b"hello"), ("empty.txt", b"")]
+    packed = {
+        "plain.tar": tarred(files, "w"),
+        "tar.gz": tarred(files, "w:gz"),
+        "tar.bz2": tarred(files, "w:bz2"),
+        "tar.xz": tarred(files, "w:xz"),
+        "solid.7z": seven_zipped(files, ["-ms=on"]),
+        "non-solid-ppmd.7z": seven_zipped(files, ["-ms=off", "-m0=PPMd"]),
+        "bcj2.7z": seven_zipped(files, ["-mf=BCJ2"]),
+    }
+    packed = {name: payload for name, payload in packed.items() if payload is not None}
     for method, streams in method_streams().items():
         folder = os.path.join(target, f"method-{method}")
         os.makedirs(folder, exist_ok=True)
@@ -102,7 +143,7 @@ def main(target):
             for piece in (0, 7):
                 with open(os.path.join(folder, f"{i}-{piece}"), "wb") as f:
                     f.write(struct.pack("<I", size)[:3] + bytes([piece]) + stream)
-    for kind, items in (("container", containers), ("listing", archives)):
+    for kind, items in (("container", containers), ("listing", archives), ("archive", packed)):
         folder = os.path.join(target, kind)
         os.makedirs(folder, exist_ok=True)
         for name, payload in items.items():

@@ -22,6 +22,21 @@ printf 'guess\n' >"$work/in/wrong"
 (cd "$work/in" && zip -q -P "$(printf 'p\xe4ssw\xf6rd')" cp1252.zip seven.txt short.txt)
 printf 'p\xe4ssw\xf6rd\n' >"$work/in/cp1252-password"
 
+# The same files as an update in a solid 7z archive, a tar.xz archive and a folder (plain.zip's
+# files and a name in Windows-1252's letters), and a 7z archive whose data is damaged.
+mkdir -p "$work/in/upd/mat" "$work/in/upd/new"
+printf 'wall %.0s' $(seq 540) >"$work/in/upd/mat/Wall.MAT"
+printf 'hello' >"$work/in/upd/new/readme.txt"
+printf 'caf\xc3\xa9 au lait' >"$work/in/upd/$(printf 'caf\xc3\xa9.txt')"
+(cd "$work/in/upd" && 7z a -t7z -ms=on -bd -bso0 -bsp0 ../solid.7z mat new "$(printf 'caf\xc3\xa9.txt')" &&
+    tar -c -J -f ../upd.tar.xz --sort=name mat new "$(printf 'caf\xc3\xa9.txt')")
+python3 - "$work/in/solid.7z" "$work/in/damaged.7z" <<'PYTHON'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[40] ^= 0x55
+open(sys.argv[2], "wb").write(data)
+PYTHON
+
 cli() { "${runner[@]}" "$program" "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 # What readers see of a ZIP archive, without its dates: each name's stored bytes, host system,
@@ -56,6 +71,20 @@ transcript() {
     cli apply --password-file wrong 7z-aes256.zip mymod.gob || echo "exit $?"
     cmp -s mymod.gob ../in/mymod.gob && echo "container unchanged"
     ls
+    cd ..
+
+    for update in solid.7z upd.tar.xz upd; do
+        rm -rf run && cp -r in run && cd run
+        echo "== $update"
+        cli plan "$update" mymod.gob || echo "exit $?"
+        cli apply --no-backup "$update" mymod.gob || echo "exit $?"
+        sha256sum mymod.gob
+        cd ..
+    done
+    rm -rf run && cp -r in run && cd run
+    echo "== damaged 7z"
+    cli apply damaged.7z mymod.gob || echo "exit $?"
+    cmp -s mymod.gob ../in/mymod.gob && echo "container unchanged"
     cd ..
 
     rm -rf run && cp -r in run && cd run

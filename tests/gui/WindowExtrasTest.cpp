@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include "support/TestFiles.h"
 #include "support/ZipBuilder.h"
 #include "window/FakeWindow.h"
+#include "window/FileSelection.h"
 
 using namespace tessel;
 using namespace tessel::app;
@@ -185,11 +187,42 @@ private slots:
         QVERIFY(form->ModLabel->text().endsWith(QStringLiteral("mymod.gob")));
         QCOMPARE(form->LastDirectory, QDir::toNativeSeparators(work_->path()));
         QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
-        QCOMPARE(
-            desktop_.warnings,
-            std::vector<std::string>{
-                "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:\n" +
-                toCore(file("readme.txt"))});
+        QCOMPARE(desktop_.warnings,
+                 std::vector<std::string>{
+                     "Tessel takes one update (a .zip, .7z, .rar or tar archive, or a folder) "
+                     "and one mod file (.gob or .goo) at a time. Not taken:\n" +
+                     toCore(file("readme.txt"))});
+
+        // A folder is an update too, dropped as a file manager drops it: its URL ends with "/".
+        QVERIFY(QDir(work_->path()).mkpath(QStringLiteral("fixes/mat")));
+        writeFile(toPath(file("fixes/mat/wall.mat")), "new wall");
+        QVERIFY(sendDrop(*form,
+                         {QUrl::fromLocalFile(work_->filePath(QStringLiteral("fixes")) + QLatin1Char('/'))}));
+        QTRY_COMPARE(form->UpdateFileName, file("fixes"));
+        QVERIFY(form->UpdateLabel->text().endsWith(QStringLiteral("fixes")));
+        QCOMPARE(form->StatusBar->panelText(0), QStringLiteral("Ready to update"));
+        QCOMPARE(desktop_.warnings.size(), std::size_t(1));
+    }
+
+    // The update's dialog as Qt shows it: ZIP archives first, the other update archives next, each
+    // pattern on its own, then every file (also those without a dot).
+    void updateDialogOffersEveryUpdateArchive() {
+        QtDesktop desktop;
+        QStringList filters;
+        bool missed = false;
+        const auto watch = whenShown<QFileDialog>(
+            [&](QFileDialog* dialog) {
+                filters = dialog->nameFilters();
+                dialog->reject();
+            },
+            &missed);
+        QCOMPARE(desktop.chooseFile(window::UpdateOpenDialog, toCore(work_->path()), {}), std::nullopt);
+        QVERIFY(!missed);
+        QCOMPARE(filters,
+                 (QStringList{QStringLiteral("ZIP Files (*.zip)"),
+                              QStringLiteral("Other Update Archives (*.7z *.rar *.tar *.tgz *.tar.gz *.tbz "
+                                             "*.tbz2 *.tar.bz2 *.txz *.tar.xz *.tzst *.tar.zst)"),
+                              QStringLiteral("All Files (*)")}));
     }
 
     void commandLineFilesAreTakenAsChosen() {

@@ -149,6 +149,44 @@ TEST_F(Preview, WarnsOfAnUpdateOneFolderTooDeep) {
     expectNothingWritten();
 }
 
+// Links and special files are not put in: the preview names the first few and counts the rest.
+TEST(PreviewReport, NamesTheEntriesLeftOut) {
+    const std::vector<std::pair<std::vector<LeftOutEntry>, std::string>> cases = {
+        {{}, ""},
+        {{{"mat/link.mat", "link"}}, "the link \"mat/link.mat\"."},
+        {{{"a", "link"}, {"fifo", "special file"}}, "the link \"a\" and the special file \"fifo\"."},
+        {{{"1", "link"},
+          {"2", "link"},
+          {"3", "link"},
+          {"4", "link"},
+          {"5", "link"},
+          {"6", "link"},
+          {"7", "link"}},
+         "the link \"1\", the link \"2\", the link \"3\", the link \"4\", the link \"5\" and 2 more."}};
+    for (const auto& [leftOut, named] : cases) {
+        EXPECT_EQ(window::leftOutWarning(leftOut),
+                  named.empty() ? "" : "Left out of the update, as Tessel puts in files only: " + named);
+    }
+}
+
+#ifndef _WIN32
+// A folder update with a link in it: the preview says so below the other warnings.
+TEST_F(LogicFixture, ThePreviewOfAFolderNamesItsLinks) {
+    writeFile(work / "mymod.gob", buildGob({.items = {{"keep.txt", "kept"}}}));
+    std::filesystem::create_directories(work / "fixes");
+    writeFile(work / "fixes" / "keep.txt", "new");
+    std::filesystem::create_symlink("keep.txt", work / "fixes" / "other.txt");
+    auto logic = start();
+    logic->OpenFiles({file("fixes"), file("mymod.gob")});
+    logic->MenuCommandClick(MenuCommand::PreviewUpdate);
+    ASSERT_EQ(desktop.previews.size(), 1u);
+    EXPECT_EQ(desktop.previews[0].summary, "1 replaced, 0 added, 0 kept");
+    EXPECT_EQ(desktop.previews[0].warnings,
+              std::vector<std::string>{
+                  "Left out of the update, as Tessel puts in files only: the link \"other.txt\"."});
+}
+#endif
+
 TEST_F(Preview, ADamagedUpdateIsReportedOnceAsInAnUpdate) {
     choose("this is no zip archive");
     logic->MenuCommandClick(MenuCommand::PreviewUpdate);

@@ -30,10 +30,19 @@ TEST_P(OpenFiles, TakesFilesAsTheDialogsDo) {
     const OpenCase& c = GetParam();
     for (const char* dir : {"a", "b"})
         std::filesystem::create_directories(work / dir);
-    for (const char* name :
-         {"a/fix.zip", "b/other.zip", "a/mymod.gob", "b/MOD.GOO", "a/FIX.ZIP.ZIP", "a/readme.txt"})
-        writeFile(work / name, name[2] == 'r' ? "text" : "x");
+    // Named like what they are, with any content: the name decides.
+    for (const char* name : {"a/fix.zip", "b/other.zip", "a/mymod.gob", "b/MOD.GOO", "a/FIX.ZIP.ZIP",
+                             "a/fix.7z", "b/FIX.RAR", "b/fix.tar.gz", "a/fix.tzst"})
+        writeFile(work / name, "x");
+    writeFile(work / "a/readme.txt", "text");
+    // Named like nothing Tessel takes: the content decides.
+    writeFile(work / "b/update.dat", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + std::string(24, '\0'));
+    writeFile(work / "b/zipped.bin", buildZip({{"new.txt", "new"}}));
+    writeFile(work / "a/mod.dat", buildGob({}));
+    // Folders are updates, whatever their names.
     std::filesystem::create_directories(work / "a/folder.gob");
+    std::filesystem::create_directories(work / "b/fixes");
+    writeFile(work / "b/fixes/level.jkl", "level");
     auto logic = start();
     const std::string startDirectory = view.LastDirectory;
 
@@ -55,7 +64,8 @@ TEST_P(OpenFiles, TakesFilesAsTheDialogsDo) {
         EXPECT_TRUE(desktop.warnings.empty());
     } else {
         std::string warning =
-            "Tessel takes one update (.zip) and one mod file (.gob or .goo) at a time. Not taken:";
+            "Tessel takes one update (a .zip, .7z, .rar or tar archive, or a folder) and one mod file "
+            "(.gob or .goo) at a time. Not taken:";
         for (const std::string& name : c.refused)
             warning += "\n" + file(name);
         EXPECT_EQ(desktop.warnings, std::vector<std::string>{warning});
@@ -79,12 +89,42 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"UpdateAlone", {"a/FIX.ZIP.ZIP"}, "a/FIX.ZIP.ZIP", "", "Select a mod file", "a", {}},
         OpenCase{"ModAlone", {"b/MOD.GOO"}, "", "b/MOD.GOO", "Select an update file", "b", {}},
         OpenCase{"OtherFilesRefused",
-                 {"a/readme.txt", "a/mymod.gob", "a/missing.zip", "a/folder.gob"},
+                 {"a/readme.txt", "a/mymod.gob", "a/missing.zip", "a/missing", "a/mod.dat"},
                  "",
                  "a/mymod.gob",
                  "Select an update file",
                  "a",
-                 {"a/readme.txt", "a/missing.zip", "a/folder.gob"}},
+                 {"a/readme.txt", "a/missing.zip", "a/missing", "a/mod.dat"}},
+        // The other update archives, by name (letter case ignored) and by content.
+        OpenCase{"SevenZip", {"a/fix.7z", "b/MOD.GOO"}, "a/fix.7z", "b/MOD.GOO", "Ready to update", "a", {}},
+        OpenCase{"Rar", {"b/FIX.RAR"}, "b/FIX.RAR", "", "Select a mod file", "b", {}},
+        OpenCase{"TarGz",
+                 {"a/mymod.gob", "b/fix.tar.gz"},
+                 "b/fix.tar.gz",
+                 "a/mymod.gob",
+                 "Ready to update",
+                 "b",
+                 {}},
+        OpenCase{"TarZstd", {"a/fix.tzst"}, "a/fix.tzst", "", "Select a mod file", "a", {}},
+        OpenCase{"SevenZipByContent", {"b/update.dat"}, "b/update.dat", "", "Select a mod file", "b", {}},
+        OpenCase{"ZipByContent",
+                 {"b/zipped.bin", "a/mymod.gob"},
+                 "b/zipped.bin",
+                 "a/mymod.gob",
+                 "Ready to update",
+                 "b",
+                 {}},
+        // A folder is the update; the remembered directory is the one holding it.
+        OpenCase{"Folder", {"b/fixes", "a/mymod.gob"}, "b/fixes", "a/mymod.gob", "Ready to update", "b", {}},
+        OpenCase{"FolderAsAShellCompletesIt", {"b/fixes/"}, "b/fixes", "", "Select a mod file", "b", {}},
+        OpenCase{"FolderNamedLikeAMod", {"a/folder.gob"}, "a/folder.gob", "", "Select a mod file", "a", {}},
+        OpenCase{"FolderAndArchiveAreTwoUpdates",
+                 {"b/fixes", "a/fix.7z", "b/MOD.GOO"},
+                 "",
+                 "b/MOD.GOO",
+                 "Select an update file",
+                 "b",
+                 {"b/fixes", "a/fix.7z"}},
         // Which of two updates was meant is not guessed: neither is taken.
         OpenCase{"TwoUpdates",
                  {"a/fix.zip", "a/mymod.gob", "b/other.zip"},
@@ -108,6 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"a/readme.txt"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
+
+// A folder given as the update goes in as its files would from a ZIP archive, and is only read.
+TEST_F(LogicFixture, AFolderGivenIsAppliedAsTheUpdate) {
+    writeFile(work / "mymod.gob", buildGob({.items = {{"MAT\\Wall.mat", "old"}, {"keep.txt", "kept"}}}));
+    std::filesystem::create_directories(work / "fixes" / "mat");
+    writeFile(work / "fixes" / "mat" / "wall.MAT", "new wall");
+    auto logic = start();
+    logic->OpenFiles({file("fixes"), file("mymod.gob")});
+    EXPECT_EQ(view.status, "Ready to update");
+    logic->UpdateButtonClick();
+    EXPECT_EQ(view.status, "Update completed");
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front();
+    EXPECT_EQ(readFile(work / "mymod.gob"),
+              buildGob({.items = {{"mat\\wall.mat", "new wall"}, {"keep.txt", "kept"}}}));
+    EXPECT_EQ(readFile(work / "fixes" / "mat" / "wall.MAT"), "new wall");
+}
 
 TEST_F(LogicFixture, FilesGivenWhileAnUpdateRunsAreIgnored) {
     writeFile(work / "mymod.gob", buildGob({.items = {{"keep.txt", "kept"}}}));

@@ -67,7 +67,12 @@ TEST_F(MainFormLogicTest, ChoicesSetNamesCaptionsDirectoryAndStatus) {
     // Cancelling the first dialog changes nothing.
     logic->SelectUpdateButtonClick();
     EXPECT_EQ(desktop.dialogTitles.back(), "Select Update File");
-    EXPECT_EQ(desktop.dialogFilters.back(), "ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*");
+    EXPECT_EQ(
+        desktop.dialogFilters.back(),
+        "ZIP Files (*.zip)|*.zip|"
+        "Other Update Archives (*.7z;*.rar;*.tar;*.tgz;*.tar.gz;*.tbz;*.tbz2;*.tar.bz2;*.txz;*.tar.xz;*.tzst;"
+        "*.tar.zst)|*.7z;*.rar;*.tar;*.tgz;*.tar.gz;*.tbz;*.tbz2;*.tar.bz2;*.txz;*.tar.xz;*.tzst;*.tar.zst|"
+        "All Files (*.*)|*.*");
     EXPECT_EQ(desktop.dialogDirectories.back(), startDirectory);
     EXPECT_EQ(view.UpdateCaption, "<none selected>");
     EXPECT_EQ(view.status, "Select an update and a mod file");
