@@ -8,12 +8,43 @@
 # BUILD/libarchive/.
 #
 # Gives the interface target tessel_libarchive.
+
+# Run as a script (cmake -DNM= -DOBJCOPY= -DINPUT= -DOUTPUT= -P this file): copies libarchive's static
+# library INPUT to OUTPUT with its global names outside libarchive's own (its PPMd variant I code,
+# BLAKE2) renamed to tessel_libarchive_NAME. Linked statically beside the unzip module's decoders,
+# whose LZMA SDK code defines the same Ppmd8_ functions, each program keeps both apart.
+if(CMAKE_SCRIPT_MODE_FILE)
+    execute_process(COMMAND "${NM}" -g --defined-only "${INPUT}"
+        OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "${NM} could not list ${INPUT}")
+    endif()
+    string(REGEX MATCHALL "[^\n]+" lines "${listed}")
+    set(renames "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[0-9a-fA-F]+ [A-Z] ([A-Za-z_][A-Za-z0-9_]*)$")
+            set(name "${CMAKE_MATCH_1}")
+            if(NOT name MATCHES "^(_*archive_|__la_|__libarchive_)")
+                string(APPEND renames "${name} tessel_libarchive_${name}\n")
+            endif()
+        endif()
+    endforeach()
+    file(WRITE "${OUTPUT}.renames" "${renames}")
+    execute_process(COMMAND "${OBJCOPY}" "--redefine-syms=${OUTPUT}.renames" "${INPUT}" "${OUTPUT}"
+        RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "${OBJCOPY} could not rename the names of ${INPUT}")
+    endif()
+    return()
+endif()
+
 include(ExternalProject)
 
 set(libarchive_source "${CMAKE_BINARY_DIR}/debian-sources/libarchive")
 set(libarchive_build "${CMAKE_BINARY_DIR}/libarchive")
 set(libarchive_include "${libarchive_build}/include")
-set(libarchive_library "${libarchive_build}/libarchive/libarchive_static.a")
+set(libarchive_built "${libarchive_build}/libarchive/libarchive_static.a")
+set(libarchive_library "${libarchive_build}/lib/libarchive.a")
 # TESSEL_LIBARCHIVE_SOURCE (cmake/Libarchive.cmake): bookworm's version, not the security suite's,
 # which Debian's source mirror does not serve.
 tessel_debian_source_command(libarchive_fetch libarchive ${TESSEL_LIBARCHIVE_SOURCE}
@@ -70,14 +101,19 @@ ExternalProject_Add(tessel_libarchive_build
         -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_TEST=OFF
         -DENABLE_WERROR=OFF -DENABLE_INSTALL=OFF
     BUILD_COMMAND ${libarchive_build_command}
-    # The two public headers, apart from libarchive's private ones beside them.
+    # The two public headers, apart from libarchive's private ones beside them, and the library with
+    # its names apart from the module's.
     INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different
         "${libarchive_source}/libarchive/archive.h" "${libarchive_source}/libarchive/archive_entry.h"
         "${libarchive_include}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${libarchive_build}/lib"
+    COMMAND ${CMAKE_COMMAND} "-DNM=${CMAKE_NM}" "-DOBJCOPY=${CMAKE_OBJCOPY}" "-DINPUT=${libarchive_built}"
+        "-DOUTPUT=${libarchive_library}" -P "${CMAKE_CURRENT_LIST_FILE}"
     BUILD_BYPRODUCTS "${libarchive_library}"
     LOG_DOWNLOAD ON LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
 ExternalProject_Add_StepDependencies(tessel_libarchive_build download
     "${CMAKE_SOURCE_DIR}/scripts/debian-source.sh")
+ExternalProject_Add_StepDependencies(tessel_libarchive_build install "${CMAKE_CURRENT_LIST_FILE}")
 
 file(MAKE_DIRECTORY "${libarchive_include}")
 add_library(tessel_libarchive_static STATIC IMPORTED GLOBAL)
