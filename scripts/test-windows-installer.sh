@@ -55,6 +55,8 @@ msi /i "$installer"
 for file in "${files[@]}"; do
     cmp "$stage/$file" "$programs/$file" || fail "installed $file"
 done
+# The programs read 7z, RAR and tar updates with libarchive built in: its notice is among them.
+grep -a -q -F 'Upstream-Name: libarchive' "$programs/THIRD-PARTY-NOTICES.txt" || fail "libarchive's notice installed"
 [ -f "$shortcut" ] && grep -a -q -i -F 'tessel.exe' "$shortcut" || fail "Start menu shortcut"
 command="\"$windows_programs\\tessel.exe\" \"%1\""
 [ "$(value "$classes\\Tessel.ModContainer")" = "JK/MOTS mod container" ] || fail "ProgID"

@@ -30,6 +30,7 @@ assert b"MIT License\r\n\r\nCopyright (c) 2026 The Tessel developers" in read("L
 notices = read("THIRD-PARTY-NOTICES.txt", 100)
 for library, notice in [("libzip", b"Dieter Baron and Thomas Klausner"), ("zlib", b"Jean-loup Gailly"),
                         ("bzip2", b"Julian R Seward"), ("liblzma", b"Lasse Collin"), ("libzstd", b"Yann Collet"),
+                        ("libarchive", b"Upstream-Name: libarchive"),
                         ("PPMd", b"Dmitry Shkarin : Public domain"), ("MinGW-w64", b"mingw-w64 project"),
                         ("winpthreads", b"winpthreads"), ("GCC runtime", b"GCC RUNTIME LIBRARY EXCEPTION")]:
     assert notice in notices, f"THIRD-PARTY-NOTICES.txt lacks the notice of {library}"

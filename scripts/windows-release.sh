@@ -25,12 +25,13 @@ python3 scripts/windows-notices.py "$build" "$stage/THIRD-PARTY-NOTICES.txt"
 sed 's/$/\r/' >"$stage/ReadMe.txt" <<README
 Tessel $version - A JK/MOTS Mod Update Tool
 
-Applies a mod update (a ZIP archive) to an installed JK/MOTS mod container (.gob, .goo).
+Applies a mod update (a ZIP, 7z, RAR or tar archive, or a folder) to an installed JK/MOTS mod
+container (.gob, .goo).
 Keep these files together in one folder and start tessel.exe; "Tessel Help.txt" explains the window.
 
   tessel.exe       the program
   tessel-cli.exe   the same update from the command line:
-                   tessel-cli apply [--no-backup] UPDATE.zip CONTAINER.gob
+                   tessel-cli apply [--no-backup] UPDATE CONTAINER.gob
   UnzDll.dll       the unzip library both programs need
   LICENSE.txt      Tessel's licence (MIT)
   THIRD-PARTY-NOTICES.txt
