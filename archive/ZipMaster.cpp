@@ -22,7 +22,9 @@ constexpr PasswordProblem kEmptyPassword{"The password is empty.", "is empty"};
 }  // namespace
 
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
-    : host_(&host), unzipper_(std::move(unzipper)) {}
+    : host_(&host), engineGiven_(unzipper != nullptr) {
+    engine_.unzipper = std::move(unzipper);
+}
 
 TZipMaster::~TZipMaster() {
     endExtraction();
@@ -58,21 +60,26 @@ std::optional<platform::Password> TZipMaster::askPassword(const ZipDirEntry& ent
 }
 
 void TZipMaster::Extract(int i, const ChunkWriter& write) {
+    Extract(i, write, engine_);
+}
+
+void TZipMaster::Extract(int i, const ChunkWriter& write, Engine& engine) {
     const ZipDirEntry& entry = Entry(i);
     const std::string name = entry.fileName.quoted();
-    if (!unzipper_)
-        unzipper_ = std::make_unique<UnzModule>(DLLDirectory);
-    if (open_ && openArchive_ != entry.archive)
-        endExtraction();  // the entries of each archive come one after another
-    if (!open_) {
+    if (!engine.unzipper)
+        engine.unzipper = std::make_unique<UnzModule>(DLLDirectory);
+    if (engine.open && engine.openArchive != entry.archive)
+        endExtraction(engine);  // the entries of each archive come one after another
+    if (!engine.open) {
         try {
-            openArchive_ = entry.archive;
-            unzipper_->open(archives_.empty() ? zipFileName_ : archives_.at(entry.archive));
+            engine.openArchive = entry.archive;
+            engine.unzipper->open(archives_.empty() ? zipFileName_ : archives_.at(entry.archive));
         } catch (const Error& e) {
             fail(e.what());
         }
-        open_ = true;
+        engine.open = true;
     }
+    Unzipper& unzipper = *engine.unzipper;
 
     const std::string noPassword =
         "The file " + name + " of the update is protected by a password, and none was given";
@@ -114,8 +121,8 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
             password.reset();
             continue;
         }
-        const std::string bytes = password ? passwordBytes(entry, *password) : std::string();
-        result = unzipper_->extract(entry, password ? bytes.c_str() : nullptr, counted);
+        const std::string bytes = password ? passwordBytes(unzipper, entry, *password) : std::string();
+        result = unzipper.extract(entry, password ? bytes.c_str() : nullptr, counted);
         if (result.status == UNZ_E_WRONG_PASSWORD && entry.encrypted() && delivered == 0) {
             // A remembered password is simply asked for anew; one typed for this entry is wrong.
             problem = tries > 0 ? &kWrongPassword : nullptr;
@@ -161,9 +168,33 @@ UpdateHost& TZipMaster::setHost(UpdateHost& host) {
 }
 
 void TZipMaster::endExtraction() {
-    if (open_ && unzipper_)
-        unzipper_->close();
-    open_ = false;
+    endExtraction(engine_);
+}
+
+void TZipMaster::endExtraction(Engine& engine) {
+    if (engine.open && engine.unzipper)
+        engine.unzipper->close();
+    engine.open = false;
+}
+
+std::unique_ptr<TZipMaster::Engine> TZipMaster::newEngine() const {
+    auto engine = std::make_unique<Engine>();
+    if (factory_)
+        engine->unzipper = factory_();
+    else if (!engineGiven_)
+        engine->unzipper = std::make_unique<UnzModule>(DLLDirectory);
+    if (!engine->unzipper)
+        return nullptr;
+    return engine;
+}
+
+const std::filesystem::path& TZipMaster::archiveOf(int i) const {
+    return archives_.empty() ? zipFileName_ : archives_.at(Entry(i).archive);
+}
+
+bool TZipMaster::sequential(int i) const {
+    (void)Entry(i);
+    return false;  // every ZIP entry is read on its own
 }
 
 void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
@@ -191,7 +222,8 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
 // the check once in 256 (65536) tries and unpacks to garbage. The right one always gets through, so
 // a single candidate that passes is it; of several, the one that unpacks whole. A right password
 // thus never shows as damaged data, and no byte of a wrong candidate's garbage goes out.
-std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::Password& password) {
+std::string TZipMaster::passwordBytes(Unzipper& unzipper, const ZipDirEntry& entry,
+                                      const platform::Password& password) {
     if (password.form == platform::Password::Form::Bytes)
         return password.text;
     const std::vector<std::string> candidates = platform::passwordCandidates(password.text);
@@ -199,12 +231,12 @@ std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::
         return candidates.front();
     std::vector<const std::string*> passing;
     for (const std::string& candidate : candidates) {
-        if (passesPasswordCheck(entry, candidate))
+        if (passesPasswordCheck(unzipper, entry, candidate))
             passing.push_back(&candidate);
     }
     if (passing.size() > 1) {
         for (const std::string* candidate : passing) {
-            if (unpacksWhole(entry, *candidate))
+            if (unpacksWhole(unzipper, entry, *candidate))
                 return *candidate;
         }
     }
@@ -212,23 +244,22 @@ std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::
     return passing.empty() ? candidates.front() : *passing.front();
 }
 
-bool TZipMaster::passesPasswordCheck(const ZipDirEntry& entry, const std::string& bytes) {
+bool TZipMaster::passesPasswordCheck(Unzipper& unzipper, const ZipDirEntry& entry, const std::string& bytes) {
     struct Passed {};  // stops the extraction at its first data: the check lies before it
     try {
-        const UnzipResult result =
-            unzipper_->extract(entry, bytes.c_str(), [](const char*, std::size_t size) {
-                if (size > 0)
-                    throw Passed{};
-            });
+        const UnzipResult result = unzipper.extract(entry, bytes.c_str(), [](const char*, std::size_t size) {
+            if (size > 0)
+                throw Passed{};
+        });
         return result.status != UNZ_E_WRONG_PASSWORD;
     } catch (const Passed&) {
         return true;
     }
 }
 
-bool TZipMaster::unpacksWhole(const ZipDirEntry& entry, const std::string& bytes) {
+bool TZipMaster::unpacksWhole(Unzipper& unzipper, const ZipDirEntry& entry, const std::string& bytes) {
     std::int64_t length = 0;
-    const UnzipResult result = unzipper_->extract(entry, bytes.c_str(), [&](const char*, std::size_t size) {
+    const UnzipResult result = unzipper.extract(entry, bytes.c_str(), [&](const char*, std::size_t size) {
         length += static_cast<std::int64_t>(size);
     });
     return result.status == UNZ_OK && length == entry.uncompressedSize;
