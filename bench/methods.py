@@ -8,8 +8,11 @@ frames made by the zstd tool and put into a ZIP archive as the methods tests do)
 with tessel-cli apply --no-backup, and compared with:
   7z x (its default threads) and 7z x -mmt1 of the same archive, extracting to the same file system;
   for Zstandard: zstd -d -T1 of the same frames (7-Zip reads no Zstandard ZIP entries).
-Runs alternate between the programs; each figure is the median. Each place (--places: shm is
-/dev/shm, disk is --disk-dir) and each CPU set (--cpus: "all", or a list for taskset -c) is a case.
+Each archive is made once and copied to every place (--places: shm is /dev/shm, disk is
+--disk-dir); each place and each CPU set (--cpus: "all", or CPU numbers for taskset -c, "0+1" for
+several) is a case. Runs alternate between the programs; each figure is the median. On disk
+tessel-cli flushes the new container to the disk before putting it in place (crash safety); the
+archivers do not flush what they extract.
 Prints the times, the ratios of tessel-cli to each baseline and tessel-cli's peak resident memory.
 Nothing here asserts anything; timings are noisy when other work runs on the machine.
 
@@ -151,23 +154,32 @@ def main():
 
     print("%-10s %-5s %-4s %8s %8s %8s %8s %8s %8s %8s  load" %
           ("method", "place", "cpus", "zip MB", "tessel", "7z x", "7z mmt1", "t/7z", "t/mmt1", "RSS MB"), flush=True)
-    for place in args.places.split(","):
-        base = "/dev/shm" if place == "shm" else args.disk_dir
-        os.makedirs(base, exist_ok=True)
-        work = tempfile.mkdtemp(prefix="tessel-methods-", dir=base)
-        try:
-            files = os.path.join(work, "files")
-            os.makedirs(files)
-            names = make_files(files, size)
-            with open(os.path.join(work, "original.gob"), "wb") as f:
-                f.write(gobfile.gob((b"mat\\keep%02d.mat" % i, bytes([i]) * 1000) for i in range(10)))
-            for method in methods:
-                for name in ("update.zip",):
-                    if os.path.exists(os.path.join(work, name)):
-                        os.unlink(os.path.join(work, name))
+    places = {}
+    source = tempfile.mkdtemp(prefix="tessel-methods-source-", dir="/dev/shm")
+    try:
+        for place in args.places.split(","):
+            base = "/dev/shm" if place == "shm" else args.disk_dir
+            os.makedirs(base, exist_ok=True)
+            places[place] = tempfile.mkdtemp(prefix="tessel-methods-", dir=base)
+        files = os.path.join(source, "files")
+        os.makedirs(files)
+        names = make_files(files, size)
+        with open(os.path.join(source, "original.gob"), "wb") as f:
+            f.write(gobfile.gob((b"mat\\keep%02d.mat" % i, bytes([i]) * 1000) for i in range(10)))
+        for method in methods:
+            # Each archive is made once and copied to every place.
+            update, frames = os.path.join(source, "update.zip"), os.path.join(source, "frames")
+            if os.path.exists(update):
+                os.unlink(update)
+            shutil.rmtree(frames, ignore_errors=True)
+            make_update(method, files, names, update, frames)
+            zip_mb = os.path.getsize(update) / 1e6
+            for place, work in places.items():
+                shutil.copyfile(update, os.path.join(work, "update.zip"))
+                shutil.copyfile(os.path.join(source, "original.gob"), os.path.join(work, "original.gob"))
                 shutil.rmtree(os.path.join(work, "frames"), ignore_errors=True)
-                make_update(method, files, names, os.path.join(work, "update.zip"), os.path.join(work, "frames"))
-                zip_mb = os.path.getsize(os.path.join(work, "update.zip")) / 1e6
+                if os.path.isdir(frames):
+                    shutil.copytree(frames, os.path.join(work, "frames"))
                 for cpu in cpus:
                     prefix = [] if cpu == "all" else ["taskset", "-c", cpu.replace("+", ",")]
                     load = os.getloadavg()[0]
@@ -181,7 +193,9 @@ def main():
                     print("%-10s %-5s %-4s %8.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.1f  %.2f-%.2f" %
                           (method, place, label, zip_mb, t, other, single, t / other, t / single, memory, load,
                            os.getloadavg()[0]), flush=True)
-        finally:
+    finally:
+        shutil.rmtree(source, ignore_errors=True)
+        for work in places.values():
             shutil.rmtree(work, ignore_errors=True)
     print("times: median seconds of alternating runs; t/7z and t/mmt1: tessel-cli apply --no-backup over "
           "7z x (default threads) and 7z x -mmt1 (for Zstandard: the mmt1 column is zstd -d -T1); "
