@@ -22,12 +22,19 @@ constexpr std::int64_t kEventsEvery = 4 << 20;
 thread_local int currentWorker = -1;
 }  // namespace
 
+// From an unpacking thread the calls wait for the calling thread; from the calling thread itself
+// (not while unpacking, as the component is left alone then) they go straight on.
 void UpdateUnpacker::Relay::componentMessage(const std::string& text) {
-    owner_.message(text);
+    if (currentWorker < 0)
+        owner_.callerHost_->componentMessage(text);
+    else
+        owner_.message(text);
 }
 
 std::optional<platform::Password> UpdateUnpacker::Relay::askPassword(
     const platform::PasswordQuestion& question) {
+    if (currentWorker < 0)
+        return owner_.callerHost_->askPassword(question);
     return owner_.ask(question.entryName, question.problem);
 }
 
