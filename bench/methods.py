@@ -113,7 +113,17 @@ def measure(cli, work, method, runs, prefix):
             os.unlink(mod)
         shutil.copyfile(os.path.join(work, "original.gob"), mod)
 
-    kinds = {"tessel": lambda: run(prefix + [cli, "apply", "--no-backup", update, mod])}
+    # The peak memory through /usr/bin/time: the rusage of a child forked from this script would
+    # count the script's own pages resident before the exec.
+    rss_file = os.path.join(work, "rss.txt")
+
+    def tessel():
+        elapsed, _ = run(prefix + ["/usr/bin/time", "-f", "%M", "-o", rss_file, cli, "apply", "--no-backup", update,
+                                   mod])
+        with open(rss_file) as f:
+            return elapsed, int(f.read().split()[-1]) / 1024
+
+    kinds = {"tessel": tessel}
     if method == "Zstandard":
         zst = sorted(os.path.join(frames, n) for n in os.listdir(frames))
         kinds["zstd -T1"] = lambda: run(prefix + ["zstd", "-q", "-d", "-T1", "-f", "--output-dir-flat", out] + zst)
