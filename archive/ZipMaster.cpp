@@ -25,7 +25,9 @@ constexpr PasswordProblem kEmptyPassword{"The password is empty.", "is empty"};
 }  // namespace
 
 TZipMaster::TZipMaster(UpdateHost& host, std::unique_ptr<Unzipper> unzipper)
-    : host_(&host), unzipper_(std::move(unzipper)) {}
+    : host_(&host), engineGiven_(unzipper != nullptr) {
+    engine_.unzipper = std::move(unzipper);
+}
 
 TZipMaster::~TZipMaster() {
     endExtraction();
@@ -62,9 +64,13 @@ std::optional<platform::Password> TZipMaster::askPassword(const ZipDirEntry& ent
 }
 
 void TZipMaster::Extract(int i, const ChunkWriter& write) {
+    Extract(i, write, engine_);
+}
+
+void TZipMaster::Extract(int i, const ChunkWriter& write, Engine& engine) {
     const ZipDirEntry& entry = Entry(i);
     const std::string name = entry.fileName.quoted();
-    Unzipper& engine = engineFor(entry.archive);
+    Unzipper& unzipper = engineFor(engine, entry.archive);
 
     const std::string noPassword =
         "The file " + name + " of the update is protected by a password, and none was given";
@@ -106,8 +112,8 @@ void TZipMaster::Extract(int i, const ChunkWriter& write) {
             password.reset();
             continue;
         }
-        const std::string bytes = password ? passwordBytes(entry, *password) : std::string();
-        result = engine.extract(entry, password ? bytes.c_str() : nullptr, counted);
+        const std::string bytes = password ? passwordBytes(unzipper, entry, *password) : std::string();
+        result = unzipper.extract(entry, password ? bytes.c_str() : nullptr, counted);
         if (result.status == UNZ_E_WRONG_PASSWORD && entry.encrypted() && delivered == 0) {
             // A remembered password is simply asked for anew; one typed for this entry is wrong.
             problem = tries > 0 ? &kWrongPassword : nullptr;
@@ -156,46 +162,75 @@ UpdateFormat TZipMaster::formatOf(std::size_t archive) const {
     return archive < formats_.size() ? formats_[archive] : UpdateFormat::Zip;
 }
 
-Unzipper& TZipMaster::engineFor(std::size_t archive) {
-    if (open_ && openArchive_ != archive)
-        endExtraction();  // the entries of each archive come one after another
-    if (open_)
-        return *openEngine_;
-    std::unique_ptr<Unzipper>* engine = &unzipper_;
+Unzipper& TZipMaster::engineFor(Engine& engine, std::size_t archive) {
+    if (engine.open && engine.openArchive != archive)
+        endExtraction(engine);  // the entries of each archive come one after another
+    if (engine.open)
+        return *engine.open;
+    std::unique_ptr<Unzipper>* unzipper = &engine.unzipper;
     switch (formatOf(archive)) {
         case UpdateFormat::SevenZip:
         case UpdateFormat::Rar:
         case UpdateFormat::Tar:
-            engine = &archiveReader_;
-            if (!*engine)
-                *engine = std::make_unique<ArchiveUnzipper>();
+            unzipper = &engine.archiveReader;
+            if (!*unzipper)
+                *unzipper = std::make_unique<ArchiveUnzipper>();
             break;
         case UpdateFormat::Folder:
-            engine = &folderReader_;
-            if (!*engine)
-                *engine = std::make_unique<FolderUnzipper>();
+            unzipper = &engine.folderReader;
+            if (!*unzipper)
+                *unzipper = std::make_unique<FolderUnzipper>();
             break;
         default:
-            if (!*engine)
-                *engine = std::make_unique<UnzModule>(DLLDirectory);
+            if (!*unzipper)
+                *unzipper = std::make_unique<UnzModule>(DLLDirectory);
             break;
     }
     try {
-        openArchive_ = archive;
-        (*engine)->open(archives_.empty() ? zipFileName_ : archives_.at(archive));
+        engine.openArchive = archive;
+        (*unzipper)->open(archives_.empty() ? zipFileName_ : archives_.at(archive));
     } catch (const Error& e) {
         fail(e.what());
     }
-    open_ = true;
-    openEngine_ = engine->get();
-    return *openEngine_;
+    engine.open = unzipper->get();
+    return *engine.open;
 }
 
 void TZipMaster::endExtraction() {
-    if (open_ && openEngine_)
-        openEngine_->close();
-    open_ = false;
-    openEngine_ = nullptr;
+    endExtraction(engine_);
+}
+
+void TZipMaster::endExtraction(Engine& engine) {
+    if (engine.open)
+        engine.open->close();
+    engine.open = nullptr;
+}
+
+std::unique_ptr<TZipMaster::Engine> TZipMaster::newEngine() const {
+    auto engine = std::make_unique<Engine>();
+    if (factory_)
+        engine->unzipper = factory_();
+    else if (!engineGiven_)
+        engine->unzipper = std::make_unique<UnzModule>(DLLDirectory);
+    if (!engine->unzipper)
+        return nullptr;
+    return engine;
+}
+
+const std::filesystem::path& TZipMaster::archiveOf(int i) const {
+    return archives_.empty() ? zipFileName_ : archives_.at(Entry(i).archive);
+}
+
+bool TZipMaster::sequential(int i) const {
+    // A ZIP entry, or a folder's file, is read on its own; a 7z, RAR or tar archive is one stream.
+    switch (formatOf(Entry(i).archive)) {
+        case UpdateFormat::SevenZip:
+        case UpdateFormat::Rar:
+        case UpdateFormat::Tar:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {
@@ -225,7 +260,8 @@ void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileN
 // the check once in 256 (65536) tries and unpacks to garbage. The right one always gets through, so
 // a single candidate that passes is it; of several, the one that unpacks whole. A right password
 // thus never shows as damaged data, and no byte of a wrong candidate's garbage goes out.
-std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::Password& password) {
+std::string TZipMaster::passwordBytes(Unzipper& unzipper, const ZipDirEntry& entry,
+                                      const platform::Password& password) {
     if (password.form == platform::Password::Form::Bytes)
         return password.text;
     const std::vector<std::string> candidates = platform::passwordCandidates(password.text);
@@ -233,12 +269,12 @@ std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::
         return candidates.front();
     std::vector<const std::string*> passing;
     for (const std::string& candidate : candidates) {
-        if (passesPasswordCheck(entry, candidate))
+        if (passesPasswordCheck(unzipper, entry, candidate))
             passing.push_back(&candidate);
     }
     if (passing.size() > 1) {
         for (const std::string* candidate : passing) {
-            if (unpacksWhole(entry, *candidate))
+            if (unpacksWhole(unzipper, entry, *candidate))
                 return *candidate;
         }
     }
@@ -246,23 +282,22 @@ std::string TZipMaster::passwordBytes(const ZipDirEntry& entry, const platform::
     return passing.empty() ? candidates.front() : *passing.front();
 }
 
-bool TZipMaster::passesPasswordCheck(const ZipDirEntry& entry, const std::string& bytes) {
+bool TZipMaster::passesPasswordCheck(Unzipper& unzipper, const ZipDirEntry& entry, const std::string& bytes) {
     struct Passed {};  // stops the extraction at its first data: the check lies before it
     try {
-        const UnzipResult result =
-            unzipper_->extract(entry, bytes.c_str(), [](const char*, std::size_t size) {
-                if (size > 0)
-                    throw Passed{};
-            });
+        const UnzipResult result = unzipper.extract(entry, bytes.c_str(), [](const char*, std::size_t size) {
+            if (size > 0)
+                throw Passed{};
+        });
         return result.status != UNZ_E_WRONG_PASSWORD;
     } catch (const Passed&) {
         return true;
     }
 }
 
-bool TZipMaster::unpacksWhole(const ZipDirEntry& entry, const std::string& bytes) {
+bool TZipMaster::unpacksWhole(Unzipper& unzipper, const ZipDirEntry& entry, const std::string& bytes) {
     std::int64_t length = 0;
-    const UnzipResult result = unzipper_->extract(entry, bytes.c_str(), [&](const char*, std::size_t size) {
+    const UnzipResult result = unzipper.extract(entry, bytes.c_str(), [&](const char*, std::size_t size) {
         length += static_cast<std::int64_t>(size);
     });
     return result.status == UNZ_OK && length == entry.uncompressedSize;

@@ -2,7 +2,10 @@
 // 16 extra bits (lengths 3 to 65538) and the distance codes 30 and 31 (up to 65536 back). The
 // same inflater reads plain Deflate when asked, with zlib's limits, so it can be compared with
 // zlib on any input.
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "Decoder.h"
 
@@ -30,16 +33,31 @@ constexpr std::array<std::uint8_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8,  7, 9,
     damaged(deflate64 ? "Deflate64" : "Deflate", why);
 }
 
-// Bits from the least significant end of each byte, as Deflate packs them. Past the end of the
-// input it reads zeros, so that a code near the end can be looked up whole; taking one of those
-// zeros is an error.
+// Bits from the least significant end of each byte, as Deflate packs them, held in a 64-bit
+// buffer that is refilled a word at a time. Past the end of the input it reads zeros, so that a
+// code near the end can be looked up whole; taking one of those zeros is an error.
 class BitReader {
 public:
     BitReader(ByteSource& source, bool deflate64) : input_(source), deflate64_(deflate64) {}
 
-    std::uint32_t peek(unsigned count) {
-        while (count_ < count) {
-            const std::uint8_t* next = input_.next();
+    // At least 56 bits in the buffer (zeros past the end of the input).
+    void refill() {
+        if (count_ >= 56)
+            return;
+        const std::uint8_t* next = input_.next();
+        if (input_.available() >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, next, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                word = byteswap(word);
+            bits_ |= word << count_;
+            const unsigned bytes = (63 - count_) >> 3;
+            input_.take(bytes);
+            count_ += bytes * 8;
+            return;
+        }
+        while (count_ <= 56) {
+            next = input_.next();
             std::uint64_t byte = 0;
             if (input_.available() > 0) {
                 byte = *next;
@@ -50,8 +68,9 @@ public:
             bits_ |= byte << count_;
             count_ += 8;
         }
-        return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
     }
+    // The next bits, count <= 32, after a refill() that left enough.
+    std::uint32_t bits() const { return static_cast<std::uint32_t>(bits_); }
     void drop(unsigned count) {
         bits_ >>= count;
         count_ -= count;
@@ -59,14 +78,24 @@ public:
             bad(deflate64_, "the stream ends too soon");
     }
     std::uint32_t take(unsigned count) {
-        const std::uint32_t value = peek(count);
+        refill();
+        const std::uint32_t value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
         drop(count);
         return value;
     }
     // To the next byte boundary, as a stored block starts.
     void align() { drop(count_ % 8); }
+    // Whole bytes in the buffer, real ones (not zeros past the end).
+    bool buffered() const { return count_ > padding_; }
+    InputBuffer& input() { return input_; }
 
-private:
+    static std::uint64_t byteswap(std::uint64_t v) {
+        std::uint64_t r = 0;
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            r = r << 8 | (v & 0xFF);
+        return r;
+    }
+
     InputBuffer input_;
     bool deflate64_;
     std::uint64_t bits_ = 0;
@@ -74,11 +103,14 @@ private:
     unsigned padding_ = 0;
 };
 
-// A canonical Huffman code as one table indexed by the next `bits` input bits: each entry holds the
-// symbol and the length of its code, or 0 where no code begins (an incomplete code).
+// A canonical Huffman code as a table indexed by the next kRootBits input bits; codes longer than
+// that continue in a second table for their first kRootBits bits. Each entry holds the symbol and
+// the length of its code, or for a long code's first bits where its second table starts and how
+// many bits index it; 0 where no code begins (an incomplete code).
 class Huffman {
 public:
     enum class Kind { CodeLengths, LiteralLength, Distance };
+    static constexpr unsigned kRootBits = 10;
 
     // False for lengths that make no usable code: over-subscribed, or incomplete beyond what
     // Deflate allows (a literal/length or distance code of one code of one bit, or none).
@@ -99,15 +131,16 @@ public:
             return false;
         if (longest == 0 && kind == Kind::CodeLengths)
             return false;
-        bits_ = longest == 0 ? 1 : longest;
-        table_.assign(std::size_t{1} << bits_, 0);
-        // The first code of each length, then each symbol's code, bit-reversed into the table.
+
+        // The first code of each length, then each symbol's code, bit-reversed.
         std::array<unsigned, kMaxBits + 1> next{};
         unsigned code = 0;
         for (unsigned len = 1; len <= kMaxBits; ++len) {
             code = (code + (len > 1 ? perLength[len - 1] : 0)) << 1;
             next[len] = code;
         }
+        std::array<std::uint16_t, 320> reversedCode{};
+        std::array<unsigned, 1u << kRootBits> subBits{};  // by root index: the longest code's extra bits
         for (unsigned symbol = 0; symbol < count; ++symbol) {
             const unsigned len = lengths[symbol];
             if (len == 0)
@@ -116,32 +149,70 @@ public:
             unsigned reversed = 0;
             for (unsigned b = 0; b < len; ++b)
                 reversed |= ((c >> b) & 1u) << (len - 1 - b);
-            const std::uint16_t entry = static_cast<std::uint16_t>(symbol << 4 | len);
-            for (std::size_t i = reversed; i < table_.size(); i += std::size_t{1} << len)
-                table_[i] = entry;
+            reversedCode[symbol] = static_cast<std::uint16_t>(reversed);
+            if (len > kRootBits) {
+                unsigned& sub = subBits[reversed & kRootMask];
+                sub = std::max(sub, len - kRootBits);
+            }
+        }
+        std::size_t size = std::size_t{1} << kRootBits;
+        std::array<std::uint32_t, 1u << kRootBits> subStart{};
+        for (unsigned root = 0; root < (1u << kRootBits); ++root) {
+            if (subBits[root] > 0) {
+                subStart[root] = static_cast<std::uint32_t>(size);
+                size += std::size_t{1} << subBits[root];
+            }
+        }
+        table_.assign(size, 0);
+        for (unsigned root = 0; root < (1u << kRootBits); ++root) {
+            if (subBits[root] > 0)
+                table_[root] = subStart[root] << 8 | kSubTable | subBits[root];
+        }
+        for (unsigned symbol = 0; symbol < count; ++symbol) {
+            const unsigned len = lengths[symbol];
+            if (len == 0)
+                continue;
+            const unsigned reversed = reversedCode[symbol];
+            const std::uint32_t entry = symbol << 8 | len;
+            if (len <= kRootBits) {
+                for (std::size_t i = reversed; i < (std::size_t{1} << kRootBits); i += std::size_t{1} << len)
+                    table_[i] = entry;
+            } else {
+                const unsigned root = reversed & kRootMask;
+                const std::size_t end = std::size_t{1} << subBits[root];
+                for (std::size_t i = reversed >> kRootBits; i < end; i += std::size_t{1} << (len - kRootBits))
+                    table_[subStart[root] + i] = entry;
+            }
         }
         return true;
     }
 
-    // The next symbol, or -1 where the input holds no code of this table.
+    // The next symbol, or -1 where the input holds no code of this table. Needs 15 bits in the
+    // reader's buffer.
     int decode(BitReader& in) const {
-        const std::uint16_t entry = table_[in.peek(bits_)];
-        const unsigned len = entry & 15u;
+        const std::uint32_t bits = in.bits();
+        std::uint32_t entry = table_[bits & kRootMask];
+        if (entry & kSubTable)
+            entry = table_[(entry >> 8) + ((bits >> kRootBits) & ((1u << (entry & 15u)) - 1))];
+        const unsigned len = entry & 31u;
         if (len == 0)
             return -1;
         in.drop(len);
-        return entry >> 4;
+        return static_cast<int>(entry >> 8);
     }
+    const std::uint32_t* table() const { return table_.data(); }
+
+    static constexpr unsigned kRootMask = (1u << kRootBits) - 1;
+    static constexpr std::uint32_t kSubTable = 0x80;
 
 private:
-    std::vector<std::uint16_t> table_;
-    unsigned bits_ = 1;
+    std::vector<std::uint32_t> table_;
 };
 
 class Inflater {
 public:
     Inflater(ByteSource& in, ByteSink& out, bool deflate64)
-        : in_(in, deflate64), out_(out), deflate64_(deflate64), window_(kWindow) {}
+        : in_(in, deflate64), out_(out), deflate64_(deflate64), buffer_(kBufferSize) {}
 
     void run() {
         bool last = false;
@@ -165,18 +236,25 @@ public:
     }
 
 private:
-    void put(std::uint8_t byte) {
-        window_[pos_++] = byte;
-        ++produced_;
-        if (pos_ == kWindow) {
-            flush();
-            pos_ = 0;
-            flushed_ = 0;
-        }
-    }
+    // The output: the window of the last 64 KiB before pos_, the data since, and room for the
+    // longest match and a word more, so that matches are copied a word at a time without wrapping.
+    static constexpr std::size_t kChunk = 256 * 1024;
+    static constexpr std::size_t kSlack = 65538 + 32;
+    static constexpr std::size_t kBufferSize = kWindow + kChunk + kSlack;
+    static constexpr std::size_t kLimit = kWindow + kChunk;
+
     void flush() {
-        out_.write(window_.data() + flushed_, pos_ - flushed_);
+        out_.write(buffer_.data() + flushed_, pos_ - flushed_);
         flushed_ = pos_;
+    }
+    // Keeps the window, hands out the rest, when a match might not fit any more.
+    void makeRoom() {
+        if (pos_ < kLimit)
+            return;
+        flush();
+        slid_ += pos_ - kWindow;
+        std::memmove(buffer_.data(), buffer_.data() + pos_ - kWindow, kWindow);
+        pos_ = flushed_ = kWindow;
     }
 
     void storedBlock() {
@@ -185,8 +263,27 @@ private:
         const std::uint32_t complement = in_.take(16);
         if ((length ^ 0xFFFFu) != complement)
             bad(deflate64_, "invalid stored block lengths");
-        for (std::uint32_t i = 0; i < length; ++i)
-            put(static_cast<std::uint8_t>(in_.take(8)));
+        std::uint32_t left = length;
+        // The bytes already in the bit buffer, then straight from the input.
+        while (left > 0 && in_.buffered()) {
+            makeRoom();
+            buffer_[pos_++] = static_cast<std::uint8_t>(in_.take(8));
+            --left;
+        }
+        InputBuffer& input = in_.input();
+        while (left > 0) {
+            makeRoom();
+            const std::uint8_t* next = input.next();
+            const std::size_t piece = std::min<std::size_t>({left, input.available(), kLimit - pos_ + 1});
+            if (piece == 0) {
+                in_.take(8);  // reads past the end: fails
+                continue;
+            }
+            std::memcpy(buffer_.data() + pos_, next, piece);
+            input.take(piece);
+            pos_ += piece;
+            left -= static_cast<std::uint32_t>(piece);
+        }
     }
 
     void fixedBlock() {
@@ -212,13 +309,14 @@ private:
         std::array<std::uint8_t, 19> lengthLengths{};
         for (unsigned i = 0; i < codeLengths; ++i)
             lengthLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(in_.take(3));
-        Huffman lengthCode;
+        Huffman& lengthCode = lengthCode_;
         if (!lengthCode.build(lengthLengths.data(), 19, Huffman::Kind::CodeLengths))
             bad(deflate64_, "invalid code lengths set");
 
         std::array<std::uint8_t, 288 + 32> lengths{};
         const unsigned total = literals + distances;
         for (unsigned have = 0; have < total;) {
+            in_.refill();
             const int symbol = lengthCode.decode(in_);
             if (symbol < 0)
                 bad(deflate64_, "invalid code lengths set");
@@ -245,59 +343,161 @@ private:
         }
         if (lengths[256] == 0)
             bad(deflate64_, "invalid code -- missing end-of-block");
-        Huffman literalCode;
-        Huffman distanceCode;
-        if (!literalCode.build(lengths.data(), literals, Huffman::Kind::LiteralLength))
+        if (!literalCode_.build(lengths.data(), literals, Huffman::Kind::LiteralLength))
             bad(deflate64_, "invalid literal/lengths set");
-        if (!distanceCode.build(lengths.data() + literals, distances, Huffman::Kind::Distance))
+        if (!distanceCode_.build(lengths.data() + literals, distances, Huffman::Kind::Distance))
             bad(deflate64_, "invalid distances set");
-        codes(literalCode, distanceCode);
+        codes(literalCode_, distanceCode_);
     }
 
+    // The codes of a block up to its end. The bit buffer, the input and the output position are
+    // held in locals here, where the compiler can keep them in registers (the output's bytes could
+    // otherwise alias them), and handed back before anything else reads them.
     void codes(const Huffman& literalCode, const Huffman& distanceCode) {
+        std::uint8_t* const out = buffer_.data();
+        const std::uint32_t* const literals = literalCode.table();
+        const std::uint32_t* const distances = distanceCode.table();
+        const int distanceSymbols = deflate64_ ? 32 : 30;
+        InputBuffer& input = in_.input();
+        std::size_t pos = pos_;
+        std::uint64_t bits = in_.bits_;
+        unsigned count = in_.count_;
+        unsigned padding = in_.padding_;
+        const std::uint8_t* start = input.next();
+        const std::uint8_t* next = start;
+        const std::uint8_t* end = start + input.available();
+
+        const auto hand = [&] {
+            input.take(static_cast<std::size_t>(next - start));
+            in_.bits_ = bits;
+            in_.count_ = count;
+            pos_ = pos;
+        };
+        const auto resume = [&] {
+            start = next = input.next();
+            end = start + input.available();
+            bits = in_.bits_;
+            count = in_.count_;
+            padding = in_.padding_;
+        };
+        const auto refill = [&] {
+            if (end - next >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, next, 8);
+                if constexpr (std::endian::native == std::endian::big)
+                    word = BitReader::byteswap(word);
+                bits |= word << count;
+                const unsigned bytes = (63 - count) >> 3;
+                next += bytes;
+                count += bytes * 8;
+            } else {
+                hand();
+                in_.refill();
+                resume();
+            }
+        };
+        const auto drop = [&](unsigned n) {
+            bits >>= n;
+            count -= n;
+            if (count < padding)
+                bad(deflate64_, "the stream ends too soon");
+        };
+        const auto take = [&](unsigned n) {
+            const auto value = static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << n) - 1));
+            drop(n);
+            return value;
+        };
+        const auto decode = [&](const std::uint32_t* table) {
+            std::uint32_t entry = table[bits & Huffman::kRootMask];
+            if (entry & Huffman::kSubTable) {
+                entry = table[(entry >> 8) + ((static_cast<std::uint32_t>(bits) >> Huffman::kRootBits) &
+                                              ((1u << (entry & 15u)) - 1))];
+            }
+            const unsigned len = entry & 31u;
+            if (len == 0)
+                return -1;
+            drop(len);
+            return static_cast<int>(entry >> 8);
+        };
+
         for (;;) {
-            const int symbol = literalCode.decode(in_);
-            if (symbol < 0)
-                bad(deflate64_, "invalid literal/length code");
+            if (pos >= kLimit) {
+                pos_ = pos;
+                makeRoom();
+                pos = pos_;
+            }
+            if (count < 32)
+                refill();
+            const int symbol = decode(literals);
             if (symbol < 256) {
-                put(static_cast<std::uint8_t>(symbol));
+                if (symbol < 0)
+                    bad(deflate64_, "invalid literal/length code");
+                out[pos++] = static_cast<std::uint8_t>(symbol);
                 continue;
             }
             if (symbol == 256)
-                return;
+                break;
             const unsigned index = static_cast<unsigned>(symbol) - 257;
             if (index >= kLengthBase.size())
                 bad(deflate64_, "invalid literal/length code");
             std::uint32_t length = 0;
             if (deflate64_ && index == 28)
-                length = 3 + in_.take(16);
+                length = 3 + take(16);
             else
-                length = kLengthBase[index] + in_.take(kLengthExtra[index]);
+                length = kLengthBase[index] + take(kLengthExtra[index]);
 
-            const int distanceSymbol = distanceCode.decode(in_);
-            if (distanceSymbol < 0 || distanceSymbol >= (deflate64_ ? 32 : 30))
+            if (count < 29)
+                refill();
+            const int distanceSymbol = decode(distances);
+            if (distanceSymbol < 0 || distanceSymbol >= distanceSymbols)
                 bad(deflate64_, "invalid distance code");
-            const std::uint32_t distance = kDistanceBase[static_cast<unsigned>(distanceSymbol)] +
-                                           in_.take(kDistanceExtra[static_cast<unsigned>(distanceSymbol)]);
-            if (distance > produced_)
+            const auto d = static_cast<unsigned>(distanceSymbol);
+            const std::uint32_t distance = kDistanceBase[d] + take(kDistanceExtra[d]);
+            if (distance > slid_ + pos)
                 bad(deflate64_, "invalid distance too far back");
-            std::size_t from = (pos_ + kWindow - distance) % kWindow;
-            while (length--) {
-                put(window_[from]);
-                from = (from + 1) % kWindow;
-            }
+            copyMatch(out + pos, distance, length);
+            pos += length;
+        }
+        hand();
+    }
+
+    // Copies a match; the buffer has a word of room after its end.
+    static void copyMatch(std::uint8_t* to, std::size_t distance, std::size_t length) {
+        const std::uint8_t* from = to - distance;
+        if (distance >= 16) {
+            std::uint8_t* const end = to + length;
+            do {
+                std::memcpy(to, from, 16);
+                to += 16;
+                from += 16;
+            } while (to < end);
+        } else if (distance >= 8) {
+            std::uint8_t* const end = to + length;
+            do {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+            } while (to < end);
+        } else if (distance == 1) {
+            std::memset(to, *from, length);
+        } else {
+            for (std::size_t i = 0; i < length; ++i)
+                to[i] = from[i];
         }
     }
 
     BitReader in_;
     ByteSink& out_;
     bool deflate64_;
-    std::vector<std::uint8_t> window_;
+    std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     std::size_t flushed_ = 0;
-    std::uint64_t produced_ = 0;
+    std::uint64_t slid_ = 0;  // bytes before the buffer's start
     Huffman fixedLiterals_;
     Huffman fixedDistances_;
+    Huffman lengthCode_;
+    Huffman literalCode_;
+    Huffman distanceCode_;
     bool fixedBuilt_ = false;
 };
 
