@@ -9,6 +9,7 @@
 #include <locale.h>
 #endif
 
+#include "archive/GzipSource.h"
 #include "platform/CodePage.h"
 
 namespace tessel {
@@ -90,6 +91,13 @@ bool LibarchiveHandle::open(const std::filesystem::path& path) {
     }
     // tar stores names as bytes; those of the archivers today are UTF-8.
     archive_read_set_format_option(archive_, "tar", "hdrcharset", "UTF-8");
+    if (startsLikeGzip(path)) {
+        if (!openGzipSource(archive_, path, problem_)) {
+            close();
+            return false;
+        }
+        return true;
+    }
 #ifdef _WIN32
     const int opened = archive_read_open_filename_w(archive_, path.c_str(), kReadBlock);
 #else
