@@ -11,7 +11,17 @@ source scripts/lib/wine.sh
 start_virtual_screen  # for the consoles that tests of console text open
 new_wine_prefix "$PWD/build-windows/wine"
 
-ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
+# A test program that Wine failed to start at all is started again (scripts/lib/run-under-wine.sh);
+# each such start is said here, after the tests.
+export TESSEL_WINE_RETRY_LOG="$PWD/build-windows/wine-restarts.log"
+rm -f "$TESSEL_WINE_RETRY_LOG"
+tests_passed=true
+ctest --test-dir build-windows --output-on-failure --parallel "$jobs" || tests_passed=false
+if [ -s "$TESSEL_WINE_RETRY_LOG" ]; then
+    echo "Wine failed to start a test program; started again:"
+    cat "$TESSEL_WINE_RETRY_LOG"
+fi
+$tests_passed
 
 # tessel-cli's golden tests: the Linux program (when built) and the Windows one give the same.
 [ ! -x build/bin/tessel-cli ] || bash tests/golden/run.sh build/bin/tessel-cli
