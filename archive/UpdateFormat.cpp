@@ -1,12 +1,12 @@
 #include "archive/UpdateFormat.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
 
 #include "archive/ZipDirectory.h"
+#include "container/EntryName.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 
@@ -66,7 +66,7 @@ UpdateFormat updateFormat(const std::filesystem::path& path) {
     const std::uint8_t* data = head.data();
     const auto size = static_cast<std::size_t>(got);
 
-    if (startsLikeZip(path))
+    if (startsLikeZip(data, size))
         return UpdateFormat::Zip;
     if (startsWith(data, size, "7z\xBC\xAF\x27\x1C", 6))
         return UpdateFormat::SevenZip;
@@ -74,7 +74,8 @@ UpdateFormat updateFormat(const std::filesystem::path& path) {
         return UpdateFormat::Rar;
     // Compressed: taken as a tar archive, which libarchive then finds inside or not.
     if (startsWith(data, size, "\x1F\x8B", 2) || startsWith(data, size, "BZh", 3) ||
-        startsWith(data, size, "\xFD" "7zXZ\x00", 6) || startsWith(data, size, "\x28\xB5\x2F\xFD", 4))
+        startsWith(data, size, "\xFD\x37\x7A\x58\x5A\x00", 6) ||
+        startsWith(data, size, "\x28\xB5\x2F\xFD", 4))
         return UpdateFormat::Tar;
     if (isTarHeader(data, size))
         return UpdateFormat::Tar;
@@ -111,12 +112,9 @@ std::string formatName(UpdateFormat format) {
 }
 
 bool hasUpdateArchiveSuffix(const std::filesystem::path& path) {
-    std::string name = platform::pathText(path.filename());
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); });
-    static const char* const suffixes[] = {".zip",     ".7z",  ".rar",     ".tar",     ".tgz",
-                                           ".tar.gz",  ".tbz", ".tbz2",    ".tar.bz2", ".txz",
-                                           ".tar.xz",  ".tzst", ".tar.zst"};
+    const std::string name = asciiLower(platform::pathText(path.filename()));
+    static const char* const suffixes[] = {".zip",  ".7z",      ".rar", ".tar",    ".tgz",  ".tar.gz", ".tbz",
+                                           ".tbz2", ".tar.bz2", ".txz", ".tar.xz", ".tzst", ".tar.zst"};
     for (const char* suffix : suffixes) {
         const std::size_t length = std::strlen(suffix);
         if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)

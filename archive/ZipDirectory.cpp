@@ -224,13 +224,8 @@ EntryName listedName(const std::string& rawName, std::uint16_t versionMadeBy) {
     return EntryName(std::move(name));
 }
 
-bool startsLikeZip(const std::filesystem::path& file) {
-    platform::File in;
-    std::uint8_t head[4];
-    if (!in.open(file, platform::File::Mode::ReadShared) ||
-        in.readAt(head, sizeof head, 0) != static_cast<std::int64_t>(sizeof head))
-        return false;
-    return u32(head) == kLocalHeader || u32(head) == kEndOfDirectory;
+bool startsLikeZip(const std::uint8_t* head, std::size_t size) {
+    return size >= 4 && (u32(head) == kLocalHeader || u32(head) == kEndOfDirectory);
 }
 
 ZipListing listZipArchive(const std::filesystem::path& archive) {

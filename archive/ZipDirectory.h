@@ -14,6 +14,7 @@
 // indices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -53,7 +54,7 @@ struct ZipListing {
     };
     State state = State::Missing;
     std::vector<ZipDirEntry> entries;
-    std::string problem;  // for Damaged: what is wrong, in words
+    std::string problem;                      // for Damaged: what is wrong, in words
     UpdateFormat format = UpdateFormat::Zip;  // of a single update; a merged listing: the last one's
     std::vector<LeftOutEntry> leftOut;        // entries not taken, in the update's order
 };
@@ -66,9 +67,9 @@ inline constexpr const char* kArchiveIncomplete =
 // name has no file part. Never throws for the archive's content.
 ZipListing listZipArchive(const std::filesystem::path& archive);
 
-// Whether the file starts as a ZIP archive does: with a local header, or with the end record of an
-// empty archive. False for a file that cannot be read.
-bool startsLikeZip(const std::filesystem::path& file);
+// Whether a file's first bytes start as a ZIP archive does: with a local header, or with the end
+// record of an empty archive.
+bool startsLikeZip(const std::uint8_t* head, std::size_t size);
 
 // Applies the listing rules to one stored name: converts OEM names (host 0 or 6, or host 11 with
 // version byte 50) to ANSI and replaces "/" by "\".
