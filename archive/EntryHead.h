@@ -2,29 +2,28 @@
 // unpacking to tell how much memory an entry's decoder will need before it starts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
+#include "archive/ZipDirectory.h"
 #include "platform/File.h"
 
 namespace tessel {
 
 class EntryHeads {
 public:
-    // Reads the archive's central directory once. An archive that cannot be read this way gives no
-    // heads; nothing here throws.
+    // Opens the archive that holds the entries; one that cannot be opened gives no heads. Nothing
+    // here throws.
     explicit EntryHeads(const std::filesystem::path& archive);
-    // Up to count bytes of the stored data of the entry with that central directory index (after
-    // its local header); nothing when they cannot be read.
-    std::vector<std::uint8_t> head(std::uint64_t index, std::size_t count);
+    // Up to count bytes of the entry's stored data (after its local header, which its listing
+    // places); nothing when they cannot be read.
+    std::vector<std::uint8_t> head(const ZipDirEntry& entry, std::size_t count);
 
 private:
-    bool readDirectory();
-
     platform::File file_;
-    std::vector<std::uint64_t> localHeaders_;  // by central directory index
+    bool open_ = false;
 };
 
 }  // namespace tessel

@@ -175,9 +175,11 @@ private:
         entry.crc32 = u32(p + 16);
         std::uint64_t compressed = u32(p + 20);
         std::uint64_t uncompressed = u32(p + 24);
+        std::uint64_t localHeader = u32(p + 42);
         entry.rawName.assign(reinterpret_cast<const char*>(p + kCentralSize), nameLength);
 
-        // ZIP64: the real sizes stand in the extra field, in this order, for each word that is full.
+        // ZIP64: the real sizes and the local header's offset stand in the extra field, in this
+        // order, for each word that is full.
         const std::uint8_t* extra = p + kCentralSize + nameLength;
         for (std::size_t at = 0; at + 4 <= extraLength;) {
             const std::uint16_t id = u16(extra + at), length = u16(extra + at + 2);
@@ -190,8 +192,12 @@ private:
                     uncompressed = u64(extra + field);
                     field += 8;
                 }
-                if (compressed == 0xFFFFFFFF && field + 8 <= fieldEnd)
+                if (compressed == 0xFFFFFFFF && field + 8 <= fieldEnd) {
                     compressed = u64(extra + field);
+                    field += 8;
+                }
+                if (localHeader == 0xFFFFFFFF && field + 8 <= fieldEnd)
+                    localHeader = u64(extra + field);
                 break;
             }
             at += 4 + length;
@@ -203,6 +209,7 @@ private:
         }
         entry.uncompressedSize = static_cast<std::int64_t>(uncompressed);
         entry.compressedSize = static_cast<std::int64_t>(compressed);
+        entry.localHeaderOffset = localHeader;
         entry.fileName = listedName(entry.rawName, entry.versionMadeBy);
         pos += total;
         return true;

@@ -34,8 +34,9 @@ struct ZipDirEntry {
     std::uint16_t flag = 0;
     std::uint16_t compressionMethod = 0;
     std::uint32_t crc32 = 0;
-    std::uint64_t index = 0;  // place in the central directory, directory entries included
-    std::size_t archive = 0;  // in a listing of several archives: which one holds the entry
+    std::uint64_t index = 0;              // place in the central directory, directory entries included
+    std::uint64_t localHeaderOffset = 0;  // where its local header starts in the archive
+    std::size_t archive = 0;              // in a listing of several archives: which one holds the entry
 
     bool encrypted() const { return (flag & 1) != 0; }
 };

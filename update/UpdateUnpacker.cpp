@@ -49,7 +49,7 @@ UpdateUnpacker::UpdateUnpacker(TZipMaster& zip, std::vector<int> entries, unsign
             auto& reader = heads[zip_.archiveOf(i)];
             if (!reader)
                 reader = std::make_unique<EntryHeads>(zip_.archiveOf(i));
-            head = reader->head(entry.index, kEntryHeadBytes);
+            head = reader->head(entry, kEntryHeadBytes);
         }
         // A 7z, RAR or tar archive is one stream whose decoder (a 7z dictionary reaches 1.5 GB)
         // lives from entry to entry: it is counted as taking the whole budget, so it runs alone.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "archive/EntryHead.h"
 #include "archive/ZipDirectory.h"
 #include "support/EntryNames.h"
 #include "support/TestFiles.h"
@@ -181,6 +182,35 @@ TEST_P(ZipListingContract, AgreesWithLibzipOnIndexRawNameAndSizes) {
         EXPECT_EQ(entry.compressedSize, static_cast<std::int64_t>(st.comp_size)) << name;
     }
     EXPECT_EQ(listed, listing.entries.size());
+}
+
+// The unpacking reads the first bytes of an entry's stored data (to estimate its decoder's memory)
+// after the local header the listing places: they are the bytes libzip reads for the entry as stored.
+TEST_P(ZipListingContract, EntryHeadsAreTheStoredDataLibzipReads) {
+    TempDir dir;
+    writeFile(dir / "u.zip", GetParam().bytes);
+    const ZipListing listing = listZipArchive(dir / "u.zip");
+    ASSERT_EQ(listing.state, ZipListing::State::Complete);
+
+    int error = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open((dir / "u.zip").string().c_str(), ZIP_RDONLY, &error), &zip_discard);
+    ASSERT_TRUE(archive) << "libzip error " << error;
+    EntryHeads heads(dir / "u.zip");
+    for (const ZipDirEntry& entry : listing.entries) {
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+            zip_fopen_index(archive.get(), entry.index, ZIP_FL_COMPRESSED), &zip_fclose);
+        ASSERT_TRUE(file) << entry.rawName;
+        char stored[16];
+        const zip_int64_t got = zip_fread(file.get(), stored, sizeof stored);
+        ASSERT_GE(got, 0) << entry.rawName;
+        // A shorter entry's head runs on into what follows it: only its own bytes are compared.
+        const std::vector<std::uint8_t> head = heads.head(entry, sizeof stored);
+        ASSERT_GE(head.size(), static_cast<std::size_t>(got)) << entry.rawName;
+        EXPECT_EQ(std::string(head.begin(), head.begin() + got),
+                  std::string(stored, static_cast<std::size_t>(got)))
+            << entry.rawName;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ZipListingContract, testing::ValuesIn(contractCases()),
