@@ -92,6 +92,10 @@ bool isUpdateFormat(UpdateFormat format) {
     return format != UpdateFormat::Missing && format != UpdateFormat::Unknown;
 }
 
+bool readThroughLibarchive(UpdateFormat format) {
+    return format == UpdateFormat::SevenZip || format == UpdateFormat::Rar || format == UpdateFormat::Tar;
+}
+
 std::string formatName(UpdateFormat format) {
     switch (format) {
         case UpdateFormat::Zip:

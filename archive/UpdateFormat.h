@@ -8,7 +8,7 @@
 namespace tessel {
 
 enum class UpdateFormat {
-    Missing,   // nothing at that name, or it cannot be read
+    Missing,  // nothing at that name, or it cannot be read
     Zip,
     SevenZip,  // 7z
     Rar,       // RAR 4 or RAR 5
@@ -25,6 +25,9 @@ bool updateExists(const std::filesystem::path& path);
 
 // True for every format Tessel reads an update from (not Missing, not Unknown).
 bool isUpdateFormat(UpdateFormat format);
+
+// True for the archives read through libarchive, each one stream: 7z, RAR and tar.
+bool readThroughLibarchive(UpdateFormat format);
 
 // The format in a user's words: "ZIP archive", "7z archive", "RAR archive", "tar archive", "folder".
 std::string formatName(UpdateFormat format);

@@ -167,28 +167,22 @@ Unzipper& TZipMaster::engineFor(Engine& engine, std::size_t archive) {
         endExtraction(engine);  // the entries of each archive come one after another
     if (engine.open)
         return *engine.open;
+    const UpdateFormat format = formatOf(archive);
     std::unique_ptr<Unzipper>* unzipper = &engine.unzipper;
-    switch (formatOf(archive)) {
-        case UpdateFormat::SevenZip:
-        case UpdateFormat::Rar:
-        case UpdateFormat::Tar:
-            unzipper = &engine.archiveReader;
-            if (!*unzipper)
-                *unzipper = std::make_unique<ArchiveUnzipper>();
-            break;
-        case UpdateFormat::Folder:
-            unzipper = &engine.folderReader;
-            if (!*unzipper)
-                *unzipper = std::make_unique<FolderUnzipper>();
-            break;
-        default:
-            if (!*unzipper)
-                *unzipper = std::make_unique<UnzModule>(DLLDirectory);
-            break;
+    if (readThroughLibarchive(format)) {
+        unzipper = &engine.archiveReader;
+        if (!*unzipper)
+            *unzipper = std::make_unique<ArchiveUnzipper>();
+    } else if (format == UpdateFormat::Folder) {
+        unzipper = &engine.folderReader;
+        if (!*unzipper)
+            *unzipper = std::make_unique<FolderUnzipper>();
+    } else if (!*unzipper) {
+        *unzipper = std::make_unique<UnzModule>(DLLDirectory);
     }
     try {
         engine.openArchive = archive;
-        (*unzipper)->open(archives_.empty() ? zipFileName_ : archives_.at(archive));
+        (*unzipper)->open(archivePath(archive));
     } catch (const Error& e) {
         fail(e.what());
     }
@@ -217,20 +211,17 @@ std::unique_ptr<TZipMaster::Engine> TZipMaster::newEngine() const {
     return engine;
 }
 
+const std::filesystem::path& TZipMaster::archivePath(std::size_t archive) const {
+    return archives_.empty() ? zipFileName_ : archives_.at(archive);
+}
+
 const std::filesystem::path& TZipMaster::archiveOf(int i) const {
-    return archives_.empty() ? zipFileName_ : archives_.at(Entry(i).archive);
+    return archivePath(Entry(i).archive);
 }
 
 bool TZipMaster::sequential(int i) const {
     // A ZIP entry, or a folder's file, is read on its own; a 7z, RAR or tar archive is one stream.
-    switch (formatOf(Entry(i).archive)) {
-        case UpdateFormat::SevenZip:
-        case UpdateFormat::Rar:
-        case UpdateFormat::Tar:
-            return true;
-        default:
-            return false;
-    }
+    return readThroughLibarchive(formatOf(Entry(i).archive));
 }
 
 void TZipMaster::SetZipFileNames(const std::vector<std::filesystem::path>& fileNames) {

@@ -103,6 +103,8 @@ private:
     Unzipper& engineFor(Engine& engine, std::size_t archive);
     // The format of archive k of the listing.
     UpdateFormat formatOf(std::size_t archive) const;
+    // The path of archive k of the listing.
+    const std::filesystem::path& archivePath(std::size_t archive) const;
 
     UpdateHost* host_;
     Engine engine_;  // the component's own
